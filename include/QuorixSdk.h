@@ -1,0 +1,145 @@
+/*
+ * QuorixSdk.h - C interface of the Quorix M41 camera library (QuorixSdk_M41RZ_PLD).
+ *
+ * One header for both builds: the Windows DLL and the Linux shared library. Every function but
+ * Quorix_Initialize and Quorix_GetDllVersion takes the camera handle first. Unless a comment says
+ * otherwise a function returns 1 on success and 0 on failure; a failure records an error number
+ * (QUORIX_ERR_...) that Quorix_GetLastError returns and posts QUORIX_MSG_ERROR to the window given
+ * to Quorix_Initialize. A handle that is unknown (never issued, released, or 0) makes every
+ * function return 0 (-1 for Quorix_GetColorMode, Quorix_GetSubSample, Quorix_GetWaitTime) and
+ * records nothing.
+ */
+#ifndef QUORIX_SDK_H
+#define QUORIX_SDK_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#if defined(QUORIX_BUILDING_LIBRARY)
+#define QUORIX_API
+#else
+#define QUORIX_API __declspec(dllimport)
+#endif
+#else
+#define QUORIX_API __attribute__((visibility("default")))
+#endif
+
+/* A window. On Windows this is the application's HWND (the same type as windows.h declares).
+ * On Linux it names a message queue made with QuorixLinux_CreateWindow. */
+struct HWND__;
+typedef struct HWND__* QuorixWindow;
+
+/* UTF-16 text unit of the wide-character functions. */
+#if defined(_WIN32)
+typedef wchar_t QuorixWChar;
+#else
+typedef uint16_t QuorixWChar;
+#endif
+
+/* Camera handle made by Quorix_Initialize; 0 is its failure value. */
+typedef int32_t QuorixHandle;
+
+/* Window messages posted by the library (WM_APP + 2 and WM_APP + 3). */
+#define QUORIX_MSG_FRAME \
+  0x8002 /* wParam: address of QuorixFrameInfo, lParam 0; or wParam 0, lParam error */
+#define QUORIX_MSG_ERROR 0x8003 /* wParam 0, lParam: error number */
+
+/* Error numbers (Quorix_GetLastError, QUORIX_MSG_ERROR, QUORIX_MSG_FRAME with wParam 0). */
+#define QUORIX_ERR_NONE 0
+#define QUORIX_ERR_NOT_READY 1         /* no device object, or not allowed in this capture mode */
+#define QUORIX_ERR_NOT_PRESENT 2       /* camera not present or in use by another process */
+#define QUORIX_ERR_THREAD 3            /* thread or event could not be created */
+#define QUORIX_ERR_WINDOW 4            /* window or stored size not available */
+#define QUORIX_ERR_MEMORY 5            /* memory, image buffer, or application buffer too small */
+#define QUORIX_ERR_DEVICE_REQUEST 6    /* device request failed */
+#define QUORIX_ERR_CAPTURE_WINDOW 7    /* capture window invalid */
+#define QUORIX_ERR_TRANSFER 8          /* frame transfer failed */
+#define QUORIX_ERR_INVALID_ARGUMENT 9  /* invalid argument or value out of range */
+#define QUORIX_ERR_NOT_SUPPORTED 11    /* not supported by this camera */
+#define QUORIX_ERR_FILE 12             /* file name or file */
+#define QUORIX_ERR_TRANSFER_STOPPED 13 /* transfer stopped or no frame within its wait limit */
+
+/* Camera information (Quorix_GetCameraInfo). Set size to sizeof(QuorixCameraInfo) first. */
+typedef struct QuorixCameraInfo {
+  uint32_t size;
+  int32_t width;        /* full sensor width: 1360 */
+  int32_t height;       /* full sensor height: 1024 */
+  int32_t gain_min;     /* 0 */
+  int32_t gain_max;     /* 1023 */
+  int32_t reserved0;    /* 0 */
+  int32_t reserved1;    /* 0 */
+  int32_t exposure_min; /* 3 lines */
+  int32_t exposure_max; /* 1070 lines */
+} QuorixCameraInfo;
+
+/* Frame information: QUORIX_MSG_FRAME carries its address. It lives inside the library and is
+ * overwritten by the next frame. */
+typedef struct QuorixFrameInfo {
+  uint32_t size;          /* 32 */
+  int32_t width;          /* pixels */
+  int32_t height;         /* rows */
+  int32_t bits_per_pixel; /* 8, 16, 24, 32, 48 or 64 */
+  int32_t frame_rate;     /* tenths of frames per second; 0 in trigger capture */
+  int32_t reserved;
+  uint8_t* buffer; /* the application buffer given to Quorix_CallBackPreview/Quorix_Trigger */
+} QuorixFrameInfo;
+
+/* Image file formats of Quorix_SaveImage. */
+#define QUORIX_FILE_BMP 0
+#define QUORIX_FILE_RAW 1
+#define QUORIX_FILE_JPEG_100 2
+#define QUORIX_FILE_JPEG_70 3
+#define QUORIX_FILE_JPEG_20 4
+#define QUORIX_FILE_PNG 5
+#define QUORIX_FILE_TIFF 6
+
+/* ---- Handles and errors ---- */
+
+/* Makes a camera handle and initialises the camera; errors go to notify_window as
+ * QUORIX_MSG_ERROR. Returns the handle (also when initialisation failed: see
+ * Quorix_GetLastError) or 0 when no camera object could be made. */
+QUORIX_API QuorixHandle Quorix_Initialize(QuorixWindow notify_window);
+/* Saves the camera's settings, stops capture and destroys the camera. 1, or 0 if unknown. */
+QUORIX_API int32_t Quorix_Release(QuorixHandle camera);
+/* Newest recorded error number, removed from the camera's history of 20; 0 when none. */
+QUORIX_API int32_t Quorix_GetLastError(QuorixHandle camera);
+/* Fixed version number of the library: 0xMMmmpppp (major, minor, patch). */
+QUORIX_API int32_t Quorix_GetDllVersion(void);
+
+/* ---- Camera object and devices ---- */
+
+/* Closes the preview window and stops capture. Always 1 for a known handle. */
+QUORIX_API int32_t Quorix_Close(QuorixHandle camera);
+
+/* ---- Linux only: window message queues ----
+ * Linux has no window system in this library. A "window" here is a message queue: pass it where
+ * the functions take a window, and read the library's messages from it. Posting to a null window
+ * goes to the posting thread's own queue, which QuorixLinux_GetMessage(NULL, ...) reads. */
+#if !defined(_WIN32)
+typedef struct QuorixMessage {
+  QuorixWindow window;
+  uint32_t message;
+  uintptr_t wparam;
+  intptr_t lparam;
+} QuorixMessage;
+
+/* A new, empty message queue; never NULL. */
+QUORIX_API QuorixWindow QuorixLinux_CreateWindow(void);
+/* Destroys the queue and its pending messages; later posts to it are dropped. */
+QUORIX_API void QuorixLinux_DestroyWindow(QuorixWindow window);
+/* Takes the oldest message of the queue into *message, waiting up to timeout_ms (0: no wait).
+ * 1 when a message was taken; 0 on timeout, unknown window or null message. */
+QUORIX_API int32_t QuorixLinux_GetMessage(QuorixWindow window, QuorixMessage* message,
+                                          int32_t timeout_ms);
+#endif
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUORIX_SDK_H */

@@ -1,0 +1,85 @@
+// The camera object behind one handle: settings, owned device and image objects, error history.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "QuorixSdk.h"
+#include "camera/error_history.h"
+#include "camera/shared_section.h"
+#include "common/relaxed.h"
+#include "settings/camera_settings.h"
+
+namespace quorix {
+
+// Capture modes: which capture operations are allowed and what a stop must undo.
+enum CaptureMode : int32_t {
+  kCaptureIdle = 0,
+  kCaptureContinuous = 1,
+  kCaptureSnapshots = 2,
+  kCaptureTrigger = 3,
+};
+
+class CQuorix {
+ public:
+  static constexpr const char* kLibraryFileName = "QuorixSdk_M41RZ_PLD.dll";
+  static constexpr int32_t kSensorWidth = 1360;
+  static constexpr int32_t kSensorHeight = 1024;
+
+  CQuorix();
+  virtual ~CQuorix();
+  CQuorix(const CQuorix&) = delete;
+  CQuorix& operator=(const CQuorix&) = delete;
+
+  // ---- lifecycle ----
+  int32_t Initialize(QuorixWindow notify_window);
+  int32_t Close();
+  int32_t CheckCaptureWindow() const;
+  int32_t ClaimDeviceSlot(int32_t number);
+  int32_t ReleaseDeviceSlot(int32_t number);
+
+  // ---- errors ----
+  // Keeps `error` in the history and posts it to the notification window, if there is one.
+  int32_t RecordError(int32_t error);
+  // Posts `error` without recording it, also with no notification window (then to the calling
+  // thread's queue).
+  void PostError(int32_t error) const;
+  int32_t GetLastError() { return errors_.Pop(); }
+
+  bool HasDevice() const { return has_device_; }
+  QuorixWindow notify_window() const { return notify_window_; }
+  const CSharedSection& shared_section() const { return section_; }
+
+  // ---- settings that the exports and the capture thread share ----
+  SizeRecord capture_window;
+  FilterSettings filter;
+  AnalogSettings analog;
+  RelaxedInt capture_mode = kCaptureIdle;
+  RelaxedInt color_mode = 0;
+  RelaxedInt sub_sample = 0;
+  RelaxedInt wait_time_ms = 10;
+  RelaxedInt clock = 0;
+  RelaxedInt image_ready = 0;
+  RelaxedInt frame_rate = 0;
+  RelaxedInt trigger_timeout_ms = 3000;
+  RelaxedInt device_number = 0;
+  // x, y, width, height of the preview window.
+  RelaxedInt preview_x = 0, preview_y = 0;
+  RelaxedInt preview_width = kSensorWidth, preview_height = kSensorHeight;
+
+ private:
+  void StopCapture();
+
+  CSharedSection section_;
+  bool has_device_ = false;
+  QuorixWindow notify_window_ = nullptr;
+  ErrorHistory errors_;
+  std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save
+  std::mutex config_lock_;  // the configuration list
+  std::vector<std::pair<int32_t, int32_t>> config_list_;
+};
+
+}  // namespace quorix

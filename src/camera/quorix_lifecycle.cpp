@@ -1,0 +1,118 @@
+#include <cstring>
+
+#include "camera/quorix.h"
+#include "platform/module.h"
+#include "platform/window_messages.h"
+
+namespace quorix {
+
+CQuorix::CQuorix() = default;
+
+CQuorix::~CQuorix() {
+  Close();
+  ReleaseDeviceSlot(device_number);
+  section_.CloseSection();
+}
+
+int32_t CQuorix::Initialize(QuorixWindow notify_window) {
+  if (!section_.OpenSection(CSharedSection::kName) &&
+      section_.CreateSection(CSharedSection::kName, CSharedSection::kSize) &&
+      section_.view() != nullptr) {
+    std::memset(section_.view(), 0, CSharedSection::kZeroedOnCreate);
+  }
+  if (section_.view() == nullptr) {
+    RecordError(QUORIX_ERR_MEMORY);
+    return 0;
+  }
+  notify_window_ = notify_window;
+  if (!has_device_) {
+    // The device object and image buffers are not available in this build of the library.
+    RecordError(QUORIX_ERR_MEMORY);
+    return 0;
+  }
+  if (!CheckCaptureWindow()) {
+    RecordError(QUORIX_ERR_CAPTURE_WINDOW);
+    capture_window.total_width = kSensorWidth;
+    capture_window.total_height = kSensorHeight;
+    capture_window.effective_width = kSensorWidth;
+    capture_window.effective_height = kSensorHeight;
+    capture_window.horizontal_start = 0;
+    capture_window.vertical_start = 0;
+  }
+  preview_x = 0;
+  preview_y = 0;
+  preview_width = capture_window.effective_width.load();
+  preview_height = capture_window.effective_height.load();
+  return 1;
+}
+
+int32_t CQuorix::Close() {
+  StopCapture();
+  image_ready = 0;
+  return 1;
+}
+
+void CQuorix::StopCapture() {
+  if (!has_device_) RecordError(QUORIX_ERR_NOT_READY);
+}
+
+int32_t CQuorix::CheckCaptureWindow() const {
+  const int32_t width = capture_window.effective_width;
+  const int32_t height = capture_window.effective_height;
+  const int32_t x = capture_window.horizontal_start;
+  const int32_t y = capture_window.vertical_start;
+  if (width < 0 || height < 0 || x < 0 || y < 0) return 0;
+  if (width > kSensorWidth || height > kSensorHeight || x > kSensorWidth || y > kSensorHeight) {
+    return 0;
+  }
+  if (x + width > kSensorWidth || y + height > kSensorHeight) return 0;
+  switch (sub_sample.load()) {
+    case 1:
+    case 2:
+    case 3:
+    case 17:
+    case 18:
+    case 19:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+int32_t CQuorix::ClaimDeviceSlot(int32_t number) {
+  DeviceSlot* slot = section_.Slot(number);
+  if (slot == nullptr) return 0;
+  slot->owner_window = reinterpret_cast<uintptr_t>(notify_window_);
+  slot->owner_module = platform::ProcessModuleHandle();
+  slot->reserved = 0;
+  std::strncpy(slot->owner_name, kLibraryFileName, sizeof slot->owner_name - 1);
+  slot->owner_name[sizeof slot->owner_name - 1] = '\0';
+  return 1;
+}
+
+int32_t CQuorix::ReleaseDeviceSlot(int32_t number) {
+  if (section_.view() == nullptr) return 0;
+  DeviceSlot* slot = section_.Slot(number);
+  if (slot != nullptr && slot->owner_window == reinterpret_cast<uintptr_t>(notify_window_) &&
+      slot->owner_module == platform::ProcessModuleHandle() && slot->reserved == 0) {
+    slot->owner_window = 0;
+    slot->owner_module = 0;
+    slot->reserved = 0;
+    slot->owner_name[0] = '\0';
+  }
+  return 1;
+}
+
+int32_t CQuorix::RecordError(int32_t error) {
+  errors_.Push(error);
+  if (notify_window_ != nullptr) {
+    platform::PostWindowMessage(notify_window_, QUORIX_MSG_ERROR, 0, error);
+  }
+  return 1;
+}
+
+void CQuorix::PostError(int32_t error) const {
+  platform::PostWindowMessage(notify_window_, QUORIX_MSG_ERROR, 0, error);
+}
+
+}  // namespace quorix

@@ -1,0 +1,48 @@
+// The machine-wide shared section through which processes see which camera instance streams.
+// Only its table of device slots is used here; the rest belongs to no one in this library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/shared_memory.h"
+
+namespace quorix {
+
+#pragma pack(push, 1)
+struct DeviceSlot {
+  uint64_t owner_window;  // notification window of the streaming camera object; 0 when free
+  uint64_t owner_module;  // process module of the owner
+  uint64_t reserved;      // 0 whenever this library claims or frees the slot
+  char owner_name[128];   // the library's file name while claimed, empty when free
+};
+#pragma pack(pop)
+static_assert(sizeof(DeviceSlot) == 152);
+
+class CSharedSection {
+ public:
+  static constexpr const char* kName = "VELMAT_USBCAMERA";
+  static constexpr size_t kSize = 0x4C0000;
+  static constexpr size_t kSlotTableOffset = 13696 * sizeof(DeviceSlot);  // 2081792
+  static constexpr int kSlotCount = 32;                                   // one per device instance
+  static constexpr size_t kZeroedOnCreate = 32768;
+
+  CSharedSection() = default;
+  CSharedSection(const CSharedSection&) = delete;
+  CSharedSection& operator=(const CSharedSection&) = delete;
+  ~CSharedSection() { CloseSection(); }
+
+  bool OpenSection(const std::string& name);
+  bool CreateSection(const std::string& name, size_t size);
+  bool CloseSection();
+
+  void* view() const { return memory_.view; }
+  // Slot of device instance `number`, or null without a view or for a number out of range.
+  DeviceSlot* Slot(int32_t number) const;
+
+ private:
+  platform::SharedMemory memory_;
+};
+
+}  // namespace quorix

@@ -1,0 +1,66 @@
+#include "platform/shared_memory.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace quorix::platform {
+namespace {
+
+std::string PosixName(const std::string& name) {
+  return "/" + name;
+}
+
+// The descriptor is kept as the handle: it is an int stored in the pointer-sized field.
+void* FdToHandle(int fd) {
+  return reinterpret_cast<void*>(static_cast<intptr_t>(fd) + 1);
+}
+int HandleToFd(void* handle) {
+  return static_cast<int>(reinterpret_cast<intptr_t>(handle) - 1);
+}
+
+void MapWhole(int fd, SharedMemory& memory) {
+  memory.handle = FdToHandle(fd);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || st.st_size <= 0) return;
+  void* view =
+      mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (view == MAP_FAILED) return;
+  memory.view = view;
+  memory.size = static_cast<size_t>(st.st_size);
+}
+
+}  // namespace
+
+bool OpenSharedMemory(const std::string& name, SharedMemory& memory) {
+  const int fd = shm_open(PosixName(name).c_str(), O_RDWR, 0);
+  if (fd < 0) return false;
+  MapWhole(fd, memory);
+  return true;
+}
+
+bool CreateSharedMemory(const std::string& name, size_t size, SharedMemory& memory) {
+  // O_CREAT without O_EXCL: a process racing us to create it simply opens the same object.
+  const int fd = shm_open(PosixName(name).c_str(), O_RDWR | O_CREAT, 0666);
+  if (fd < 0) return false;
+  struct stat st {};
+  // Only grow it: a peer may already have mapped and written it.
+  if (fstat(fd, &st) != 0 ||
+      (static_cast<size_t>(st.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)) {
+    close(fd);
+    return false;
+  }
+  MapWhole(fd, memory);
+  return true;
+}
+
+void CloseSharedMemory(SharedMemory& memory) {
+  if (memory.view != nullptr) munmap(memory.view, memory.size);
+  if (memory.handle != nullptr) close(HandleToFd(memory.handle));
+  memory = SharedMemory{};
+}
+
+}  // namespace quorix::platform

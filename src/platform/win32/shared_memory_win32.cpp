@@ -1,0 +1,42 @@
+#include <windows.h>
+
+#include "platform/shared_memory.h"
+
+namespace quorix::platform {
+namespace {
+
+void MapWhole(HANDLE mapping, SharedMemory& memory) {
+  memory.handle = mapping;
+  void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+  if (view == nullptr) return;
+  MEMORY_BASIC_INFORMATION info{};
+  memory.view = view;
+  memory.size = VirtualQuery(view, &info, sizeof info) != 0 ? info.RegionSize : 0;
+}
+
+}  // namespace
+
+bool OpenSharedMemory(const std::string& name, SharedMemory& memory) {
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+  if (mapping == nullptr) return false;
+  MapWhole(mapping, memory);
+  return true;
+}
+
+bool CreateSharedMemory(const std::string& name, size_t size, SharedMemory& memory) {
+  if (OpenSharedMemory(name, memory)) return true;
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                      static_cast<DWORD>(static_cast<uint64_t>(size) >> 32),
+                                      static_cast<DWORD>(size & 0xFFFFFFFFu), name.c_str());
+  if (mapping == nullptr) return false;
+  MapWhole(mapping, memory);
+  return true;
+}
+
+void CloseSharedMemory(SharedMemory& memory) {
+  if (memory.view != nullptr) UnmapViewOfFile(memory.view);
+  if (memory.handle != nullptr) CloseHandle(static_cast<HANDLE>(memory.handle));
+  memory = SharedMemory{};
+}
+
+}  // namespace quorix::platform

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "QuorixSdk.h"
+#include "message_window.h"
+
+namespace {
+
+using quorix::test::MessageWindow;
+
+constexpr int32_t kWait = 2000;
+
+TEST(Lifecycle, VersionNeedsNoCamera) {
+  EXPECT_EQ(Quorix_GetDllVersion(), 0x01000000);
+}
+
+TEST(Lifecycle, UnknownHandlesGetTheirUnknownValueAndRecordNothing) {
+  for (QuorixHandle handle : {0, 1, -1, 0x12345678}) {
+    EXPECT_EQ(Quorix_Release(handle), 0);
+    EXPECT_EQ(Quorix_GetLastError(handle), 0);
+    EXPECT_EQ(Quorix_Close(handle), 0);
+  }
+}
+
+TEST(Lifecycle, ReleaseSucceedsOnceAndTheHandleIsThenUnknown) {
+  MessageWindow window;
+  const QuorixHandle camera = Quorix_Initialize(window.handle());
+  ASSERT_NE(camera, 0);
+  EXPECT_EQ(Quorix_Release(camera), 1);
+  EXPECT_EQ(Quorix_Release(camera), 0);
+  EXPECT_EQ(Quorix_Close(camera), 0);
+  EXPECT_EQ(Quorix_GetLastError(camera), 0);
+  // An empty registry still makes new handles.
+  const QuorixHandle again = Quorix_Initialize(nullptr);
+  ASSERT_NE(again, 0);
+  EXPECT_EQ(Quorix_Release(again), 1);
+}
+
+TEST(Lifecycle, EachRecordedErrorReachesTheNotificationWindowAndTheRightHistory) {
+  MessageWindow first_window, second_window;
+  const QuorixHandle first = Quorix_Initialize(first_window.handle());
+  const QuorixHandle second = Quorix_Initialize(second_window.handle());
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+  ASSERT_NE(first, second);
+
+  // Without a camera device, initialisation reports error 5 to its own window only.
+  for (MessageWindow* window : {&first_window, &second_window}) {
+    const auto message = window->Next(kWait);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->message, static_cast<uint32_t>(QUORIX_MSG_ERROR));
+    EXPECT_EQ(message->wparam, 0u);
+    EXPECT_EQ(message->lparam, QUORIX_ERR_MEMORY);
+    EXPECT_FALSE(window->Next(0).has_value());
+  }
+
+  // Close with no device object records "not ready"; calls alternate between the cameras.
+  EXPECT_EQ(Quorix_Close(first), 1);
+  EXPECT_EQ(Quorix_Close(first), 1);
+  EXPECT_EQ(Quorix_Close(second), 1);
+  EXPECT_EQ(first_window.Next(kWait)->lparam, QUORIX_ERR_NOT_READY);
+  EXPECT_EQ(second_window.Next(kWait)->lparam, QUORIX_ERR_NOT_READY);
+  EXPECT_EQ(Quorix_GetLastError(first), QUORIX_ERR_NOT_READY);
+  EXPECT_EQ(Quorix_GetLastError(second), QUORIX_ERR_NOT_READY);
+  EXPECT_EQ(Quorix_GetLastError(second), QUORIX_ERR_MEMORY);
+  EXPECT_EQ(Quorix_GetLastError(second), 0);
+  EXPECT_EQ(Quorix_GetLastError(first), QUORIX_ERR_NOT_READY);
+  EXPECT_EQ(Quorix_GetLastError(first), QUORIX_ERR_MEMORY);
+  EXPECT_EQ(Quorix_GetLastError(first), 0);
+
+  EXPECT_EQ(Quorix_Release(first), 1);
+  EXPECT_EQ(Quorix_Release(second), 1);
+}
+
+TEST(Lifecycle, TheHistoryKeepsTheTwentyNewest) {
+  const QuorixHandle camera = Quorix_Initialize(nullptr);
+  ASSERT_NE(camera, 0);
+  for (int i = 0; i < 24; ++i) Quorix_Close(camera);  // 1 + 24 recorded errors
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(Quorix_GetLastError(camera), QUORIX_ERR_NOT_READY) << i;
+  EXPECT_EQ(Quorix_GetLastError(camera), 0);
+  EXPECT_EQ(Quorix_Release(camera), 1);
+}
+
+}  // namespace
