@@ -3,14 +3,16 @@
 # zlib, libpng, libjpeg-turbo (with its SIMD code), libtiff (JPEG and Deflate codecs) and
 # GoogleTest, into .deps/mingw-w64 of the repository, with the project's toolchain file.
 # Debian ships none of the image libraries for mingw, so they come from Debian's own source
-# packages: the same versions, with the same security patches, as the Linux build uses.
+# packages, with Debian's patches: the version of the installed Linux -dev package when the
+# archive still serves it, else the newest one that downloads.
 #
 # The work is skipped when .deps/mingw-w64/.stamp records the same inputs (this script,
 # the toolchain file, compiler, nasm, cmake, googletest and the Linux -dev package versions).
 #
-# Needs scripts/install-packages.sh first; network access to the Debian archive.
-# Measured on 2 cores from scratch: sources 3 s, zlib 4 s, libpng 13 s, libjpeg-turbo 21 s,
-# libtiff 24 s, GoogleTest 22 s, about 1.5 min in all; when current, 0.1 s.
+# Needs scripts/install-packages.sh first, and the Debian archive (sources are fetched).
+# Measured on 2 cores from scratch: sources 5 s, zlib 2 s, libpng 9 s, libjpeg-turbo 8 s,
+# libtiff 19 s, GoogleTest 14 s: 56 s in all (79 s with another build sharing the cores);
+# when current, 0.02 s.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,17 +32,19 @@ inputs() {
 }
 
 stamp=$prefix/.stamp
-key=$(inputs)
+key=$(inputs) || { echo "build-windows-deps: run scripts/install-packages.sh first" >&2; exit 1; }
 if [ -f "$stamp" ] && [ "$key" = "$(cat "$stamp")" ]; then
   echo "build-windows-deps: $prefix is current"
   exit 0
 fi
 
-t0=$EPOCHREALTIME
+usec() { echo "${EPOCHREALTIME/./}"; }
+t0=$(usec)
 lap=$t0
 timing() {
-  local now=$EPOCHREALTIME
-  printf 'build-windows-deps: %-14s %6.1f s\n' "$1" "$(bc <<<"$now - $lap" 2>/dev/null || echo 0)"
+  local now
+  now=$(usec)
+  printf 'build-windows-deps: %-14s %4d.%d s\n' "$1" $(((now - lap) / 1000000)) $(((now - lap) / 100000 % 10))
   lap=$now
 }
 # Quiet steps; the log is shown only when one fails.
@@ -77,8 +81,8 @@ run apt apt-get "${aptopts[@]}" update
 fetch() {
   local src=$1 bin=$2 want v
   want=$(dpkg-query -W -f='${source:Version}' "$bin")
-  for v in "$want" $(apt-cache "${aptopts[@]}" madison "$src" | awk -F' [|] ' '{print $2}' |
-    sort -u | sort -Vr); do
+  for v in $({ echo "$want"; apt-cache "${aptopts[@]}" madison "$src" |
+    awk -F' [|] ' '{print $2}' | sort -Vr; } | awk '!seen[$0]++'); do
     if (cd "$work/src" && apt-get "${aptopts[@]}" source --download-only "$src=$v") \
       >>"$logs/sources.log" 2>&1; then
       run sources dpkg-source -x "$work/src/${src}_${v#*:}.dsc" "$work/src/$src"
@@ -103,7 +107,7 @@ configure() {
 build() {
   run "$1" cmake --build "$work/build/$1" -j "$jobs" ${2:+--target "$2"}
 }
-install() {
+install_into_prefix() {
   run "$1" cmake --install "$work/build/$1"
 }
 
@@ -118,28 +122,28 @@ timing zlib
 
 configure libpng "$work/src/libpng1.6" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 build libpng
-install libpng
+install_into_prefix libpng
 timing libpng
 
 # Without nasm the SIMD code would be dropped silently; REQUIRE_SIMD makes that an error.
 configure libjpeg-turbo "$work/src/libjpeg-turbo" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF \
   -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm
 build libjpeg-turbo
-install libjpeg-turbo
+install_into_prefix libjpeg-turbo
 timing libjpeg-turbo
 
-# The codecs the SDK writes (none, JPEG in TIFF, Deflate) and libtiff's built-in ones; the
-# optional external codecs off, so that no library is picked up by chance.
+# JPEG and Deflate from the libraries built here, plus libtiff's built-in codecs; the other
+# external codecs off, so that no library of the sysroot is picked up by chance.
 configure libtiff "$work/src/tiff" -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF \
   -Dtiff-docs=OFF -Dcxx=OFF -Dzlib=ON -Djpeg=ON -Dold-jpeg=OFF -Djpeg12=OFF -Dpixarlog=OFF \
   -Dlibdeflate=OFF -Djbig=OFF -Dlerc=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF
 build libtiff
-install libtiff
+install_into_prefix libtiff
 timing libtiff
 
 configure googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 build googletest
-install googletest
+install_into_prefix googletest
 timing googletest
 
 cp "$work/built-versions" "$prefix/.versions"
