@@ -3,8 +3,8 @@
 # Wine/Xvfb test harness. Idempotent: dpkg is asked first, and apt (update included) runs
 # only when something is missing.
 #
-# Measured on 2 cores: nothing missing 0.1 s; from a minimal Debian 12 about 3-4 min, most
-# of it the OpenCV dependency tree (benchmarks only) and the CJK fonts.
+# Measured on 2 cores: nothing missing 0.02 s; 70 s on a fresh minimal Debian 12 that has
+# the compilers already (about 280 packages, most of them OpenCV's, for the benchmarks).
 set -euo pipefail
 
 pkgs=(

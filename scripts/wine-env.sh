@@ -12,7 +12,7 @@
 #
 # The prefix is $QUORIX_WINEPREFIX, by default build/wineprefix of the repository, never the
 # user's ~/.wine; scripts/wine-run uses the same one.
-# Measured on 2 cores: prepare 12-13 s for a new prefix; start 1.2 s once the prefix is
+# Measured on 2 cores: prepare 9-13 s for a new prefix; start 1.2 s once the prefix is
 # there; stop 0.8 s. Under the harness a test program starts in 0.02-0.2 s.
 
 _quorix_wine_env() {
