@@ -324,6 +324,35 @@ TEST_F(Pipeline, AdjustmentsRunInOrderOnTheFinishedImage) {
   }
 }
 
+TEST(ColorModes, CodesDepthsAndReportedBits) {
+  const struct {
+    int32_t depth, code, significant;
+  } modes[] = {{8, 0, 8}, {16, 1, 10}, {24, 2, 24}, {32, 3, 32}, {48, 4, 42}, {64, 5, 58}};
+  for (const auto& m : modes) {
+    EXPECT_EQ(ColorModeForDepth(m.depth), m.code);
+    EXPECT_EQ(ColorModeBitsPerPixel(m.code), m.depth);
+    EXPECT_EQ(ColorModeSignificantBits(m.code), m.significant);
+  }
+  for (const int32_t depth : {0, 10, 12, 42, 128, -8}) EXPECT_EQ(ColorModeForDepth(depth), -1);
+  EXPECT_EQ(ColorModeSignificantBits(6), -1);
+  EXPECT_EQ(ColorModeSignificantBits(-1), -1);
+}
+
+TEST_F(Pipeline, RawFramesAreSpreadToTheStrideOnlyWhenNeeded) {
+  for (const int32_t width : {170, 172}) {
+    Prepare(0, width, 3);
+    std::vector<uint8_t> packed(static_cast<size_t>(width) * 3);
+    for (size_t i = 0; i < packed.size(); ++i) packed[i] = static_cast<uint8_t>(i % 251);
+    std::memcpy(Raw().bits(), packed.data(), packed.size());
+    SpreadRawFrame(Raw());
+    for (int32_t r = 0; r < 3; ++r) {
+      EXPECT_EQ(std::memcmp(Raw().bits() + r * Raw().stride(), &packed[r * width],
+                            static_cast<size_t>(width)),
+                0);
+    }
+  }
+}
+
 TEST_F(Pipeline, UnknownModesAndMissingFramesAreLeftAlone) {
   ConvertCameraFrame(6, filter, analog, buffers, services);
   ConvertCameraFrame(-1, filter, analog, buffers, services);
