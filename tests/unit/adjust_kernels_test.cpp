@@ -7,6 +7,7 @@
 #include "image/adjust/adjust_kernels.h"
 #include "image/image_buffer.h"
 #include "image/kernel_runner.h"
+#include "image/kernels/demosaic.h"
 #include "image_test_frames.h"
 
 namespace quorix {
@@ -72,7 +73,7 @@ TEST(GrayFilter, RedGainActsOnTheGrayFamilyRedSite) {
       TestImage b(width, 4, 8);
       Fill(b, [](int32_t row, int32_t column) { return 10 + row * 10 + column; });
       GrayFilterParams p;
-      p.bayer_phase = c.phase;
+      p.bayer_mode = c.phase;
       p.gain_r = 0;
       ASSERT_EQ(RunInPlace(b, GrayFilter8, &p), 1);
       for (int32_t row = 0; row < 4; ++row) {
@@ -146,15 +147,14 @@ TEST(MeasureWhiteBalance, GainsBringRedAndBlueToGreen) {
       if (row % 2 == 0) return column % 2 == 0 ? 100 : 200;
       return column % 2 == 0 ? 50 : 100;
     });
-    WhiteBalanceParams p{0};
+    DemosaicParams p;
     WhiteBalanceGains g{1, 2, 3};
     ASSERT_EQ(RunInPlace(b, bpp == 8 ? MeasureWhiteBalance8 : MeasureWhiteBalance16, &p, &g), 1);
     EXPECT_EQ(g.red, 200);
     EXPECT_EQ(g.green, 100);
     EXPECT_EQ(g.blue, 50);
 
-    // Read as phase 1 (row 0 "R G"), the 200s are green and the 50s red.
-    p.bayer_phase = 3;  // row 0 "G R", row 1 "B G": red 200, blue 50
+    p.bayer_mode = 3;  // row 0 "G R", row 1 "B G": red 200, blue 50
     ASSERT_EQ(RunInPlace(b, bpp == 8 ? MeasureWhiteBalance8 : MeasureWhiteBalance16, &p, &g), 1);
     EXPECT_EQ(g.red, 50);
     EXPECT_EQ(g.blue, 200);
@@ -164,7 +164,7 @@ TEST(MeasureWhiteBalance, GainsBringRedAndBlueToGreen) {
 TEST(MeasureWhiteBalance, MissingColourKeepsThePreviousGains) {
   TestImage b(8, 6, 8);
   Fill(b, [](int32_t row, int32_t column) { return row % 2 == 1 && column % 2 == 0 ? 0 : 90; });
-  WhiteBalanceParams p{0};
+  DemosaicParams p;
   WhiteBalanceGains g{123, 100, 321};
   EXPECT_EQ(RunInPlace(b, MeasureWhiteBalance8, &p, &g), 0);  // red mean 0
   EXPECT_EQ(g.blue, 123);
