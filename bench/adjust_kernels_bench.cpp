@@ -82,6 +82,8 @@ const bool registered = [] {
                      SingleValueParams{family.value, 10});
     }
   }
+  RegisterKernel("SharpnessReference/24bpp", SharpnessColor24Reference, 24, 24,
+                 SingleValueParams{15, 10});
   return true;
 }();
 

@@ -440,3 +440,60 @@ TEST(ColourAdjusters, NeverTouchTheFourthChannel) {
 
 }  // namespace
 }  // namespace quorix
+
+namespace quorix {
+namespace {
+
+// The running-sum sharpness kernels against the per-pixel reference, on noisy frames of odd and
+// tiny sizes, with out-of-range 16-bit samples, whole and through a clipped rectangle.
+TEST(Sharpness, RunningSumsMatchTheReferenceBitForBit) {
+  struct Variant {
+    PixelKernel fast, reference;
+    int32_t bpp;
+  };
+  const Variant variants[] = {
+      {Sharpness8, Sharpness8Reference, 8},
+      {Sharpness16, Sharpness16Reference, 16},
+      {SharpnessColor24, SharpnessColor24Reference, 24},
+      {SharpnessColor24, SharpnessColor24Reference, 32},
+      {SharpnessColor48, SharpnessColor48Reference, 48},
+      {SharpnessColor48, SharpnessColor48Reference, 64},
+  };
+  const struct { int32_t width, height; } sizes[] = {{5, 5}, {4, 9}, {9, 4}, {37, 23}, {64, 48}};
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int32_t>(seed >> 8);
+  };
+  for (const auto& v : variants) {
+    for (const auto& size : sizes) {
+      for (const int32_t amount : {1, 17, 30}) {
+        SCOPED_TRACE(testing::Message() << v.bpp << " bpp " << size.width << "x" << size.height
+                                        << " amount " << amount);
+        TestImage work(size.width, size.height, v.bpp);
+        // Whole bytes of noise; 16-bit samples mostly 10-bit, one in sixteen anywhere in 16 bits.
+        for (size_t i = 0; i < work.byte_count(); ++i)
+          work.bits()[i] = static_cast<uint8_t>(next());
+        if (v.bpp == 16 || v.bpp >= 48) {
+          for (size_t i = 1; i < work.byte_count(); i += 2) {
+            if ((next() & 15) != 0) work.bits()[i] &= 3;
+          }
+        }
+        TestImage fast(size.width, size.height, v.bpp);
+        TestImage reference(size.width, size.height, v.bpp);
+        SingleValueParams p{amount, 10};
+        ASSERT_EQ(RunKernel(&fast, v.fast, &work, &p), 1);
+        ASSERT_EQ(RunKernel(&reference, v.reference, &work, &p), 1);
+        ASSERT_EQ(std::memcmp(fast.bits(), reference.bits(), work.byte_count()), 0);
+        // A rectangle of the work copy onto another place of the result.
+        const ImageRect rect{1, 1, size.width - 1, size.height};
+        ASSERT_EQ(RunKernel(&fast, v.fast, &work, &rect, 0, 1, &p, nullptr),
+                  RunKernel(&reference, v.reference, &work, &rect, 0, 1, &p, nullptr));
+        ASSERT_EQ(std::memcmp(fast.bits(), reference.bits(), work.byte_count()), 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorix

@@ -89,6 +89,12 @@ int32_t Sharpness8(const KernelArgs& args);
 int32_t Sharpness16(const KernelArgs& args);
 int32_t SharpnessColor24(const KernelArgs& args);
 int32_t SharpnessColor48(const KernelArgs& args);
+// The same, each blur added up afresh per pixel: the yardstick the kernels above (running sums)
+// are tested against bit for bit.
+int32_t Sharpness8Reference(const KernelArgs& args);
+int32_t Sharpness16Reference(const KernelArgs& args);
+int32_t SharpnessColor24Reference(const KernelArgs& args);
+int32_t SharpnessColor48Reference(const KernelArgs& args);
 
 int32_t Brightness8(const KernelArgs& args);
 int32_t Brightness16(const KernelArgs& args);
