@@ -142,10 +142,10 @@ int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSet
   const int32_t phase = BayerPhase(filter, analog, *source);
   const bool words = source->bits_per_pixel() == 16;
   if (filter.bayer_gain_auto != 0) {
-    WhiteBalanceParams block{phase};
+    DemosaicParams layout{phase};  // the measurement reads only the Bayer mode
     WhiteBalanceGains gains{filter.bayer_gain_blue, filter.bayer_gain_green, filter.bayer_gain_red};
     // A black frame or a missing colour measures nothing: the previous gains stay.
-    if (RunKernel(source, words ? MeasureWhiteBalance16 : MeasureWhiteBalance8, source, &block,
+    if (RunKernel(source, words ? MeasureWhiteBalance16 : MeasureWhiteBalance8, source, &layout,
                   &gains) != 0) {
       filter.bayer_gain_red = std::min(gains.red, kMaxBayerGain);
       filter.bayer_gain_green = std::min(gains.green, kMaxBayerGain);
