@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/quorix.h"
 #include "image/adjust/adjust_kernels.h"
 #include "image/bayer_layout.h"
 #include "image/color_mode.h"
@@ -396,6 +397,27 @@ TEST_F(Pipeline, PreviewPictureIsDrawableForEveryMode) {
     EXPECT_EQ(PlanPreview(mode, picture, 0, 2, buffers).how, PreviewDraw::kNothing);
   }
   EXPECT_EQ(MakePreviewPicture(7, buffers), nullptr);
+}
+
+TEST(CameraConversion, TheCameraMakesNineEmptyBuffersAndConvertsWithItsSettings) {
+  CQuorix camera;
+  camera.Initialize(nullptr);  // fails later without a device object, after making the buffers
+  CameraImageBuffers& buffers = camera.image_buffers();
+  ASSERT_TRUE(buffers.Complete());
+  EXPECT_TRUE(buffers.raw8->empty());
+  EXPECT_TRUE(buffers.spare->empty());
+  camera.color_mode = kColorModeColor24;
+  camera.filter.gamma = 100;
+  camera.filter.bayer_gain_red = 200;
+  camera.filter.bayer_gain_green = 100;
+  camera.filter.bayer_gain_blue = 100;
+  camera.filter.bayer_mode = 1;
+  ASSERT_EQ(buffers.raw8->Create(8, 6, 8), 1);
+  ASSERT_EQ(buffers.color24->Create(8, 6, 24), 1);
+  Fill(*buffers.raw8, [](int32_t, int32_t) { return 100; });
+  camera.ConvertFrame();
+  EXPECT_EQ(Get(*buffers.color24, 3, 3, 0), 100);
+  EXPECT_EQ(Get(*buffers.color24, 3, 3, 2), 200);
 }
 
 }  // namespace
