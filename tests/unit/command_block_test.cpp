@@ -46,7 +46,9 @@ TEST(CommandBlocks, TimeoutParametersAndPipeNumbersAreLittleEndian) {
 
 TEST(CommandBlocks, RequestCodesCarryDeviceTypeAccessAndFunction) {
   // CTL_CODE(0x22, function, method, any access) = 0x22 << 16 | function << 2 | method
-  const auto code = [](uint32_t function, uint32_t method) { return 0x22u << 16 | function << 2 | method; };
+  const auto code = [](uint32_t function, uint32_t method) {
+    return 0x22u << 16 | function << 2 | method;
+  };
   EXPECT_EQ(kRequestRead, code(0x813, 2));
   EXPECT_EQ(kRequestWrite, code(0x814, 1));
   EXPECT_EQ(kRequestReadAlternate, code(0x829, 2));

@@ -66,10 +66,33 @@ TEST(Scene, FramesCarryTheirSequenceAndNoiseFollowsTheSeed) {
   EXPECT_NE(first, second);
 }
 
+TEST(Scene, RenderedFramesMatchTheSceneSiteBySite) {
+  for (const uint32_t width : {64u, 37u, 5u}) {
+    SceneParameters scene;
+    scene.line_width = width;
+    scene.cast_blue_permille = 700;
+    FrameRequest request;
+    request.pixels = width * 150 + width / 2;  // a last line cut short
+    request.sequence = 9;
+    std::vector<uint8_t> frame(request.pixels * 2);
+    request.bytes_per_pixel = 2;
+    RenderScene(scene, request, frame.data());
+    for (uint32_t index = 4; index < request.pixels; ++index) {
+      const uint32_t sample = frame[2 * index] | frame[2 * index + 1] << 8;
+      ASSERT_EQ(sample, SceneSample(scene, request, index % width, index / width)) << index;
+    }
+    request.bytes_per_pixel = 1;
+    RenderScene(scene, request, frame.data());
+    for (uint32_t index = 4; index < request.pixels; ++index) {
+      ASSERT_EQ(frame[index], SceneSample(scene, request, index % width, index / width) >> 2);
+    }
+  }
+}
+
 class EmulatedDriver : public EmulatedCameraTest {
  protected:
-  bool Request(DevicePort::Handle handle, uint32_t code, uint32_t pipe, void* buffer,
-               uint32_t size, uint32_t& moved) {
+  bool Request(DevicePort::Handle handle, uint32_t code, uint32_t pipe, void* buffer, uint32_t size,
+               uint32_t& moved) {
     const auto pipe_bytes = PipeNumberBytes(pipe);
     return Emulator().Control(handle, code, pipe_bytes.data(), 4, buffer, size, &moved);
   }
@@ -82,7 +105,8 @@ TEST_F(EmulatedDriver, RefusesWhatTheDriverWouldRefuse) {
   ASSERT_NE(handle, 0u);
   uint32_t moved = 0;
   CommandBlock reply;
-  EXPECT_FALSE(Request(handle, kRequestRead, kPipeReply, reply.bytes.data(), 64, moved));  // no reply pending
+  EXPECT_FALSE(Request(handle, kRequestRead, kPipeReply, reply.bytes.data(), 64,
+                       moved));                                      // no reply pending
   CommandBlock wrong_length = SensorWriteBlock(26, (1u << 10) + 5);  // register 5 is 16-bit
   EXPECT_FALSE(Request(handle, kRequestWrite, kPipeCommand, wrong_length.bytes.data(), 64, moved));
   CommandBlock missing = SensorWriteBlock(16, 200);
@@ -111,7 +135,8 @@ TEST_F(EmulatedDriver, RefusesWhatTheDriverWouldRefuse) {
 TEST_F(EmulatedDriver, DeliversAnApplicationFrameExactly) {
   const DevicePort::Handle handle = Emulator().Open("\\\\.\\QrixM41TQPLD-0");
   uint32_t moved = 0;
-  for (CommandBlock block : {FrameLengthBlock(1024), ControllerWriteBlock(14, 1), RequestFrameBlock()}) {
+  for (CommandBlock block :
+       {FrameLengthBlock(1024), ControllerWriteBlock(14, 1), RequestFrameBlock()}) {
     ASSERT_TRUE(Request(handle, kRequestWrite, kPipeCommand, block.bytes.data(), 64, moved));
   }
   std::vector<uint8_t> raw(3000);

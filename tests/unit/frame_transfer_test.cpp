@@ -75,7 +75,8 @@ TEST_F(FrameTransfer, GeometryGivesTheTransferLengthAndCopiesOnlyTheWindow) {
   for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i);
   std::vector<uint8_t> out(12, 0xEE);
   device_->CopyFrame(out.data(), source.data());
-  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 6), (std::vector<uint8_t>{6, 7, 8, 11, 12, 13}));
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 6),
+            (std::vector<uint8_t>{6, 7, 8, 11, 12, 13}));
   EXPECT_EQ(out[6], 0xEE);
   device_->SetWideMode(1);
   device_->CopyFrame(out.data(), source.data());
@@ -86,9 +87,9 @@ TEST_F(FrameTransfer, BadGeometryIsRefusedWithItsCode) {
   struct Case {
     int32_t tw, hs, ew, tl, vs, el, count, result;
   };
-  const Case cases[] = {{0, 0, 0, 10, 0, 10, 4, 3},  {10, 0, 11, 10, 0, 10, 4, 3},
-                        {10, 5, 6, 10, 0, 10, 4, 3}, {10, -1, 5, 10, 0, 10, 4, 3},
-                        {10, 0, 10, 0, 0, 0, 4, 4},  {10, 0, 10, 10, 1, 10, 4, 4},
+  const Case cases[] = {{0, 0, 0, 10, 0, 10, 4, 3},   {10, 0, 11, 10, 0, 10, 4, 3},
+                        {10, 5, 6, 10, 0, 10, 4, 3},  {10, -1, 5, 10, 0, 10, 4, 3},
+                        {10, 0, 10, 0, 0, 0, 4, 4},   {10, 0, 10, 10, 1, 10, 4, 4},
                         {10, 0, 10, 10, -1, 5, 4, 4}, {10, 0, 10, 10, 0, 10, 1, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(device_->SetFrameGeometry(c.tw, c.hs, c.ew, c.tl, c.vs, c.el, c.count), c.result);
@@ -138,10 +139,12 @@ TEST_F(FrameTransfer, StartStopRules) {
 }
 
 TEST_F(FrameTransfer, ContinuousFramesArriveInOrderAtThePacedRate) {
-  // A full frame at 24 MHz takes 58 ms; at fifty times speed about 1.2 ms.
+  // A full frame at 24 MHz takes 58 ms; at ten times speed 5.8 ms.
+  constexpr int kSpeed = 10;
+  ASSERT_TRUE(Emulator().SetSpeed(kSpeed));
   ASSERT_EQ(device_->SetWindow(0, 0, 1360, 1024, 0), 0);
   frame_.assign(1360 * 1024 * 2, 0);
-  const auto period = std::chrono::microseconds(1392640 / 24) / test::kFastCamera;
+  const auto period = std::chrono::microseconds(1392640 / 24) / kSpeed;
   const auto start = Clock::now();
   ASSERT_EQ(device_->StartTransfer(), kDeviceOk);
   const std::vector<uint32_t> sequences = TakeFrames(20);
@@ -228,8 +231,8 @@ TEST_F(FrameTransfer, OneShortReadPerRunIsForgiven) {
   ASSERT_EQ(TakeFrames(1).size(), 1u);
   Emulator().InjectFault(0, QUORIX_EMU_FAULT_SHORT_READ, 1);
   EXPECT_EQ(TakeFrames(5).size(), 5u);
-  EXPECT_EQ(device_->StopTransfer(), 0);
   EXPECT_EQ(Counter(QUORIX_EMU_COUNTER_FAILED_READS), 1);
+  EXPECT_EQ(device_->StopTransfer(), 0);
 }
 
 TEST_F(FrameTransfer, ARunWhoseDeviceWillNotOpenEndsWithStatusTen) {

@@ -21,18 +21,22 @@ Writes ExpectedStartup() {
   const std::vector<std::pair<uint32_t, std::string>> tables = {
       {384, "01B001 220001 260001 000002 03C004 000005 058427 000428 00042D 3E042D"},
       {400, "10E001 220001 0D1003 14D006 10E007 19E009 10E00A 09110B 3E010B"},
-      {512, "032014 072034 236036 142037 004038 234039 12203A 02403B 166064 068065 02A08F "
-            "07C0A2 0600B9 1260E2 0280E3 16210C 06410D 020137 06A161 274185 276186 102187 "
-            "044188 03018A 07019C 13C6FC 3FE6FD"},
-      {539, "032014 072034 236036 142037 004038 234039 12203A 02403B 166064 068065 02A08F "
-            "07C0A2 0600B9 1260E2 0280E3 16210C 06410D 020137 274185 276186 102187 044188 "
-            "03018A 07019C 20831E 10A31F 00C320 06A322 248382 14A383 04C384 13C6FC 3FE6FD"},
-      {572, "032014 072034 236036 142037 004038 234039 12203A 02403B 166064 068065 02A08F "
-            "07C0A2 0600B9 1260E2 0280E3 16210C 06410D 020137 06A161 274185 276186 102187 "
-            "044188 03018A 07019C 23C6FB 17A6FC 3FE6FD"},
-      {600, "032014 072034 236036 142037 004038 234039 12203A 02403B 166064 068065 02A08F "
-            "07C0A2 0600B9 1260E2 0280E3 16210C 06410D 020137 06A161 274185 276186 102187 "
-            "044188 03018A 07019C 23C6FB 13A6FC 3FE6FD"},
+      {512,
+       "032014 072034 236036 142037 004038 234039 12203A 02403B 166064 068065 02A08F "
+       "07C0A2 0600B9 1260E2 0280E3 16210C 06410D 020137 06A161 274185 276186 102187 "
+       "044188 03018A 07019C 13C6FC 3FE6FD"},
+      {539,
+       "032014 072034 236036 142037 004038 234039 12203A 02403B 166064 068065 02A08F "
+       "07C0A2 0600B9 1260E2 0280E3 16210C 06410D 020137 274185 276186 102187 044188 "
+       "03018A 07019C 20831E 10A31F 00C320 06A322 248382 14A383 04C384 13C6FC 3FE6FD"},
+      {572,
+       "032014 072034 236036 142037 004038 234039 12203A 02403B 166064 068065 02A08F "
+       "07C0A2 0600B9 1260E2 0280E3 16210C 06410D 020137 06A161 274185 276186 102187 "
+       "044188 03018A 07019C 23C6FB 17A6FC 3FE6FD"},
+      {600,
+       "032014 072034 236036 142037 004038 234039 12203A 02403B 166064 068065 02A08F "
+       "07C0A2 0600B9 1260E2 0280E3 16210C 06410D 020137 06A161 274185 276186 102187 "
+       "044188 03018A 07019C 23C6FB 13A6FC 3FE6FD"},
   };
   for (const auto& [base, values] : tables) {
     uint32_t address = base;
@@ -102,9 +106,12 @@ TEST_F(ModelControl, SensorWritesUseTheBankWidthAndKeepTheUnmaskedValue) {
     uint32_t sent;
   };
   const Case cases[] = {
-      {5, 0x7F, 1, 16, 0x3F},          {300, 0x12345, 1, 26, 0x2345},
-      {1023, 0xFFFFFFFF, 1, 32, 0x3FFFFF}, {200, 1, 0, 0, 0},
-      {1024, 1, 0, 0, 0},              {-1, 1, 0, 0, 0},
+      {5, 0x7F, 1, 16, 0x3F},
+      {300, 0x12345, 1, 26, 0x2345},
+      {1023, 0xFFFFFFFF, 1, 32, 0x3FFFFF},
+      {200, 1, 0, 0, 0},
+      {1024, 1, 0, 0, 0},
+      {-1, 1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     Emulator().ClearCommandLog(0);
@@ -115,8 +122,9 @@ TEST_F(ModelControl, SensorWritesUseTheBankWidthAndKeepTheUnmaskedValue) {
       continue;
     }
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].bytes,
-              SensorWriteBlock(c.word_bits, (c.sent << 10) + static_cast<uint32_t>(c.address)).bytes);
+    EXPECT_EQ(
+        log[0].bytes,
+        SensorWriteBlock(c.word_bits, (c.sent << 10) + static_cast<uint32_t>(c.address)).bytes);
     EXPECT_EQ(Emulator().ReadSensorRegister(0, c.address), static_cast<int32_t>(c.sent));
     uint32_t shadow = 0;
     EXPECT_EQ(device_->ReadSensorRegister(c.address, shadow), 1);
@@ -144,11 +152,24 @@ TEST_F(ModelControl, ExposureIsClampedAndTheShortestHasItsOwnSwitch) {
     Writes writes;
   };
   const Case cases[] = {
-      {64, 64, {{152, 1}, {154, 0}, {157, 1}, {160, 0}, {163, 0}, {158, 0}, {159, 1}, {161, 0}, {162, 1}}},
-      {0, 3, {{152, 1}, {154, 0}, {157, 1}, {160, 0}, {163, 0}, {158, 3}, {159, 0}, {161, 3}, {162, 0}}},
+      {64,
+       64,
+       {{152, 1}, {154, 0}, {157, 1}, {160, 0}, {163, 0}, {158, 0}, {159, 1}, {161, 0}, {162, 1}}},
+      {0,
+       3,
+       {{152, 1}, {154, 0}, {157, 1}, {160, 0}, {163, 0}, {158, 3}, {159, 0}, {161, 3}, {162, 0}}},
       {5000, 1070, {{152, 1}, {154, 1}, {157, 1}, {160, 1}, {163, 1}}},
-      {0x10000 + 1069, 1069,
-       {{152, 1}, {154, 0}, {157, 1}, {160, 0}, {163, 0}, {158, 45}, {159, 16}, {161, 45}, {162, 16}}},
+      {0x10000 + 1069,
+       1069,
+       {{152, 1},
+        {154, 0},
+        {157, 1},
+        {160, 0},
+        {163, 0},
+        {158, 45},
+        {159, 16},
+        {161, 45},
+        {162, 16}}},
   };
   for (const Case& c : cases) {
     Emulator().ClearCommandLog(0);
@@ -164,10 +185,9 @@ TEST_F(ModelControl, WindowModeTwoReadsOneLineInFour) {
   EXPECT_EQ(device_->frame_length(), 348160);
   EXPECT_EQ(device_->last_transfer_length(), 348160);
   EXPECT_EQ(Emulator().ReadSensorRegister(0, 54), 9);
-  const int32_t length = Emulator().ReadControllerRegister(0, 0) |
-                         Emulator().ReadControllerRegister(0, 1) << 8 |
-                         Emulator().ReadControllerRegister(0, 2) << 16 |
-                         Emulator().ReadControllerRegister(0, 3) << 24;
+  const int32_t length =
+      Emulator().ReadControllerRegister(0, 0) | Emulator().ReadControllerRegister(0, 1) << 8 |
+      Emulator().ReadControllerRegister(0, 2) << 16 | Emulator().ReadControllerRegister(0, 3) << 24;
   EXPECT_EQ(length, 348160);
   EXPECT_EQ(device_->SetWindow(0, 0, 640, 480, 0), 0);
   EXPECT_EQ(Emulator().ReadSensorRegister(0, 54), 0);
@@ -179,8 +199,8 @@ TEST_F(ModelControl, RefusedWindowsChangeNothing) {
     int32_t x, y, width, height, mode;
   };
   const Case refused[] = {{-1, 0, 100, 100, 0}, {0, -1, 100, 100, 0}, {0, 0, 3, 100, 0},
-                          {0, 0, 100, 2, 0},   {1, 0, 1360, 100, 0}, {0, 1, 100, 1024, 0},
-                          {0, 0, 100, 100, 4}, {0, 0, 100, 100, -1}};
+                          {0, 0, 100, 2, 0},    {1, 0, 1360, 100, 0}, {0, 1, 100, 1024, 0},
+                          {0, 0, 100, 100, 4},  {0, 0, 100, 100, -1}};
   for (const Case& c : refused) {
     EXPECT_EQ(device_->SetWindow(c.x, c.y, c.width, c.height, c.mode), 1);
   }
