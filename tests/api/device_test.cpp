@@ -102,6 +102,13 @@ TEST_F(Device, EnumerationAndNamesOfASingleCameraAtInstanceThree) {
   EXPECT_EQ(Quorix_GetDeviceNameW(camera_, 3, wide_name, 64), 1);
   EXPECT_EQ(Narrow(wide_name), "QuorixM41RZ-PLD_04");
   ExpectNothingReported();
+
+  // A camera that another program holds refuses the open and counts as absent.
+  QuorixEmu_InjectFault(3, QUORIX_EMU_FAULT_REFUSE_OPEN, -1);
+  EXPECT_EQ(Quorix_EnumDevice(camera_, entries.data()), 0);
+  EXPECT_EQ(entries[0], '\0');
+  EXPECT_EQ(Quorix_GetDeviceName(camera_, 3, name, sizeof name), 0);
+  ExpectRecorded(QUORIX_ERR_NOT_PRESENT);
 }
 
 TEST_F(Device, NamingErrors) {

@@ -126,6 +126,17 @@ TEST_F(FrameTransfer, SingleCapturesKeepTheirHandleUntilOneFails) {
   EXPECT_EQ(Counter(QUORIX_EMU_COUNTER_OPEN_HANDLES), 0);
 }
 
+TEST_F(FrameTransfer, InTriggerModeAReadWaitsForATriggerUpToTheDriverTimeout) {
+  ASSERT_EQ(device_->WriteControllerRegister(11, 1), 1);
+  device_->SetDriverTimeout(1000);
+  EXPECT_EQ(Counter(QUORIX_EMU_COUNTER_DRIVER_TIMEOUT), 1000);
+  const auto start = Clock::now();
+  EXPECT_EQ(device_->CaptureOne(), kDeviceTransferFailed);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1000) / test::kFastCamera);
+  ASSERT_TRUE(Emulator().Trigger(0));  // an external pulse before the read
+  EXPECT_EQ(device_->CaptureOne(), kDeviceOk);
+}
+
 TEST_F(FrameTransfer, StartStopRules) {
   EXPECT_EQ(device_->StopTransfer(), 0);  // idle: nothing to stop
   EXPECT_EQ(device_->WaitFrame(), kWaitStopped);
