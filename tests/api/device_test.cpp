@@ -1,6 +1,7 @@
 // Choosing, naming and setting up cameras through the C API, against emulated cameras.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -323,6 +324,24 @@ TEST_F(Device, ColourModeSubSamplingAndWaitTime) {
   EXPECT_EQ(Quorix_SetWaitTime(camera_, 0), 1);
   EXPECT_EQ(Quorix_GetWaitTime(camera_), 0);
   ExpectNothingReported();
+}
+
+// The emulation switch of a process that never calls QuorixEmu_Configure.
+int CamerasSeenWithEmulation(const char* value) {
+#if defined(_WIN32)
+  const std::string command =
+      std::string("set QUORIX_EMULATION=") + value + "&& emulation_probe.exe";
+  return std::system(command.c_str());
+#else
+  const std::string command = std::string("QUORIX_EMULATION=") + value + " ./emulation_probe";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+TEST(Emulation, TheEnvironmentSwitchesItOnWithItsCameraCount) {
+  EXPECT_EQ(CamerasSeenWithEmulation("3"), 3);
+  EXPECT_EQ(CamerasSeenWithEmulation("0"), 0);
 }
 
 TEST(DeviceExports, UnknownHandlesGetTheirUnknownValue) {
