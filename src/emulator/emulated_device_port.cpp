@@ -155,7 +155,9 @@ bool EmulatedDevicePort::WaitUntil(std::unique_lock<std::mutex>& lock, Handle ha
 // read it out at its pixel clock; ends early as failed on cancel, unplug or the driver timeout.
 bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle handle,
                                    uint8_t* buffer, uint32_t size, uint32_t* transferred) {
-  EmulatedCamera& camera = *LiveCamera(handle);
+  EmulatedCamera* live = LiveCamera(handle);
+  if (live == nullptr) return false;  // unplugged or closed since the request was made
+  EmulatedCamera& camera = *live;
   const auto fail = [&camera] {
     ++camera.counters.failed_reads;
     return false;
