@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,21 @@ class CQuorix {
   void PostError(int32_t error) const;
   int32_t GetLastError() { return errors_.Pop(); }
 
+  // ---- capture window (the sensor area read out) ----
+  int32_t SetCaptureWindow(int32_t width, int32_t height);
+  int32_t SetCaptureWindowEx(int32_t total_width, int32_t horizontal_start, int32_t effective_width,
+                             int32_t total_height, int32_t vertical_start,
+                             int32_t effective_height);
+  int32_t GetCaptureWindowEx(int32_t* total_width, int32_t* horizontal_start,
+                             int32_t* effective_width, int32_t* total_height,
+                             int32_t* vertical_start, int32_t* effective_height) const;
+
+  // ---- configuration file and wide file names ----
+  int32_t LoadConfigFile(const char* path);
+  std::vector<std::pair<int32_t, int32_t>> ConfigPairs();
+  // The narrow file name of a W export, or nothing after recording error 12.
+  std::optional<std::string> NarrowFileName(const char16_t* name);
+
   bool HasDevice() const { return has_device_; }
   QuorixWindow notify_window() const { return notify_window_; }
   const CSharedSection& shared_section() const { return section_; }
@@ -72,6 +88,10 @@ class CQuorix {
 
  private:
   void StopCapture();
+  // Capture window helpers: the full sensor after an invalid window (the buffer count stays), and
+  // sending the window to the sensor.
+  void FallBackToFullSensor();
+  void SendCaptureWindow();
 
   CSharedSection section_;
   bool has_device_ = false;
