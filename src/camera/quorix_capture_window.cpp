@@ -73,7 +73,8 @@ void CQuorix::FallBackToFullSensor() {
 }
 
 void CQuorix::SendCaptureWindow() {
-  // The device object takes the window once it exists in this build.
+  device_->SetWindow(capture_window.horizontal_start, capture_window.vertical_start,
+                     capture_window.effective_width, capture_window.effective_height, sub_sample);
 }
 
 }  // namespace quorix

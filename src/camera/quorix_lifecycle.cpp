@@ -9,8 +9,15 @@ namespace quorix {
 CQuorix::CQuorix() = default;
 
 CQuorix::~CQuorix() {
+  if (device_) {
+    const int32_t index = device_->GetDeviceIndex();
+    SaveAnalogSettings(index);
+    SaveFilterSettings(index);
+    SaveGraySettings(index);
+  }
   Close();
   ReleaseDeviceSlot(device_number);
+  device_.reset();
   section_.CloseSection();
 }
 
@@ -24,36 +31,67 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
   }
+  bool created = true;
+  try {
+    device_ = std::make_unique<CQuorixM41TQPLDSdk>();
+  } catch (const std::bad_alloc&) {
+    created = false;
+  }
+  created = CreateImageBuffers() && created;
   notify_window_ = notify_window;
-  if (!has_device_) {
-    // The device object and image buffers are not available in this build of the library.
+  if (!created) {
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
   }
+  LoadCaptureWindow();
+  device_->Init();
   if (!CheckCaptureWindow()) {
     RecordError(QUORIX_ERR_CAPTURE_WINDOW);
-    capture_window.total_width = kSensorWidth;
-    capture_window.total_height = kSensorHeight;
-    capture_window.effective_width = kSensorWidth;
-    capture_window.effective_height = kSensorHeight;
-    capture_window.horizontal_start = 0;
-    capture_window.vertical_start = 0;
+    FallBackToFullSensor();
   }
+  SendCaptureWindow();
   preview_x = 0;
   preview_y = 0;
   preview_width = capture_window.effective_width.load();
   preview_height = capture_window.effective_height.load();
+  LoadFilterSettings(device_number);
+  LoadGraySettings(device_number);
+  LoadAnalogSettings(device_number);
+  ApplyAnalogSettings();
+  LoadVideoFormat();
   return 1;
+}
+
+void CQuorix::ApplyAnalogSettings() {
+  device_->SetGain(analog.global_gain & 0xFFFF);
+  device_->SetExposure(analog.exposure & 0xFFFF);
+  device_->SetMirrorV(analog.mirror_v);
+  device_->SetMirrorH(analog.mirror_h);
+}
+
+// The image buffers are made by the image pipeline; none are needed before the first capture.
+bool CQuorix::CreateImageBuffers() {
+  return true;
 }
 
 int32_t CQuorix::Close() {
   StopCapture();
   image_ready = 0;
+  if (device_) device_->CloseCaptureHandle();
   return 1;
 }
 
 void CQuorix::StopCapture() {
-  if (!has_device_) RecordError(QUORIX_ERR_NOT_READY);
+  if (!device_) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return;
+  }
+  if (capture_mode != kCaptureIdle) {
+    capture_mode = kCaptureIdle;
+    device_->SetTriggerMode(0);
+    device_->StopTransfer();
+    ReleaseDeviceSlot(device_->GetDeviceIndex());
+  }
 }
 
 int32_t CQuorix::CheckCaptureWindow() const {
