@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QuorixSdk.h"
+#include "scratch_settings.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ class ConfigFileApi : public ::testing::Test {
     return path;
   }
 
+  quorix::test::ScratchSettings store_;  // the camera reads and writes its settings here
   fs::path folder_;
   QuorixHandle camera_ = 0;
 };
