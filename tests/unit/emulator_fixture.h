@@ -11,6 +11,7 @@
 #include "QuorixEmu.h"
 #include "device/command_block.h"
 #include "emulator/emulated_device_port.h"
+#include "scratch_settings.h"
 
 namespace quorix::test {
 
@@ -35,6 +36,9 @@ class EmulatedCameraTest : public testing::Test {
     }
     return writes;
   }
+
+ private:
+  ScratchSettings store_;  // cameras made by a test load and save their settings here
 };
 
 }  // namespace quorix::test
