@@ -4,7 +4,7 @@
 
 namespace quorix {
 namespace {
-constexpr uint32_t kHeadersSize = sizeof(BmpFileHeaderLe) + sizeof(BitmapInfoHeaderLe);  // 54
+constexpr uint32_t kHeadersSize = sizeof(BmpFileHeaderLe) + sizeof(BitmapInfoHeader);  // 54
 constexpr uint32_t kColourTableSize = 256 * sizeof(RgbQuad);
 }  // namespace
 
@@ -16,7 +16,8 @@ int32_t WriteBmp(const ImageView& source, const char* path) {
   BmpFileHeaderLe file_header;
   file_header.file_size = pixel_offset + static_cast<uint32_t>(source.ByteCount());
   file_header.pixel_offset = pixel_offset;
-  BitmapInfoHeaderLe info;
+  BitmapInfoHeader info;
+  info.planes = 1;
   info.width = source.width;
   info.height = source.height;
   info.bit_count = static_cast<uint16_t>(source.bits_per_pixel);

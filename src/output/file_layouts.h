@@ -1,12 +1,14 @@
-// On-disk layouts of the BMP and AVI files, as byte-exact little-endian structs. Every field is
-// stored as bytes in file order, so the structs have no padding and no alignment, and a write of
-// the whole struct is the file's bytes on any host.
+// On-disk layouts of the BMP and AVI files, as byte-exact little-endian structs: fields are bytes
+// in file order, so the structs have no padding and a write of the whole struct is the file's
+// bytes. The 40-byte bitmap header is the image buffer's own (image/bitmap_info.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include "image/bitmap_info.h"
 
 namespace quorix {
 
@@ -48,22 +50,6 @@ struct FourCc {
   bool operator==(const FourCc& other) const { return std::memcmp(text, other.text, 4) == 0; }
 };
 
-// The 40-byte device-independent bitmap header used by both BMP files and the AVI format chunk.
-struct BitmapInfoHeaderLe {
-  Le32 size = 40;
-  LeI32 width;
-  LeI32 height;  // positive: rows stored bottom-up
-  Le16 planes = 1;
-  Le16 bit_count;
-  Le32 compression;  // 0: uncompressed
-  Le32 size_image;
-  LeI32 x_pixels_per_meter;
-  LeI32 y_pixels_per_meter;
-  Le32 colors_used;
-  Le32 colors_important;
-};
-static_assert(sizeof(BitmapInfoHeaderLe) == 40);
-
 struct BmpFileHeaderLe {
   Le16 type = 0x4D42;  // "BM"
   Le32 file_size;
@@ -71,12 +57,6 @@ struct BmpFileHeaderLe {
   Le32 pixel_offset;
 };
 static_assert(sizeof(BmpFileHeaderLe) == 14);
-
-// One colour table entry: blue, green, red, reserved.
-struct RgbQuad {
-  uint8_t blue, green, red, reserved;
-};
-static_assert(sizeof(RgbQuad) == 4);
 
 struct AviMainHeaderLe {  // "avih" content
   Le32 microseconds_per_frame;
@@ -131,7 +111,7 @@ struct AviFileHeaderLe {
   AviStreamHeaderLe stream;
   FourCc strf = "strf";
   Le32 strf_size = 40;
-  BitmapInfoHeaderLe format;
+  BitmapInfoHeader format;  // packed, little-endian
   FourCc movi_list = "LIST";
   Le32 movi_size;
   FourCc movi = "movi";

@@ -23,6 +23,9 @@ enum ImageFileFormat : int32_t {
 // Dispatches on `format` (codes above); an unknown code writes nothing and returns 0. A source
 // without pixels writes nothing and returns 0.
 int32_t SaveImageFile(const char* path, const ImageView& source, int32_t format);
+inline int32_t SaveImageFile(const char* path, const CImageBuffer& source, int32_t format) {
+  return SaveImageFile(path, ViewOf(source), format);
+}
 
 // BMP of the source's own depth, rows stored bottom-up, gray-ramp colour table up to 8 bits.
 int32_t WriteBmp(const ImageView& source, const char* path);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/image_buffer.h"
+
 namespace quorix {
 
 struct ImageView {
@@ -24,6 +26,10 @@ struct ImageView {
   size_t ByteCount() const { return static_cast<size_t>(height) * static_cast<size_t>(stride); }
   const uint8_t* Row(int32_t y) const { return bits + static_cast<size_t>(y) * stride; }
 };
+
+inline ImageView ViewOf(const CImageBuffer& buffer) {
+  return {buffer.bits(), buffer.width(), buffer.height(), buffer.stride(), buffer.bits_per_pixel()};
+}
 
 struct WorkImage {
   std::vector<uint8_t> pixels;
