@@ -73,13 +73,17 @@ int32_t AviWriter::Open(const char* path, int32_t width, int32_t height, uint16_
 
 int32_t AviWriter::WriteFrame(const uint8_t* pixels) {
   if (!file_.is_open() || pixels == nullptr) return 0;
-  const uint64_t chunk = uint64_t{frame_bytes_} + 8;
+  // RIFF chunks start on even offsets: an odd frame (odd width and height) gets a pad byte.
+  const uint32_t pad = frame_bytes_ & 1;
+  const uint64_t chunk = uint64_t{frame_bytes_} + 8 + pad;
   // What the file will need with this frame: its chunk, its index entry and the index header.
   const uint64_t needed = uint64_t{riff_payload_} + chunk + 16 * (uint64_t{frame_count_} + 1) + 8;
   if (needed > kMaxRiffPayload) return 0;
   index_.push_back({"00db", kKeyFrameFlag, movi_payload_, frame_bytes_});
   const AviChunkHeaderLe chunk_header{"00db", frame_bytes_};
-  if (!file_.Write(&chunk_header, sizeof chunk_header) || !file_.Write(pixels, frame_bytes_)) {
+  const uint8_t pad_byte = 0;
+  if (!file_.Write(&chunk_header, sizeof chunk_header) || !file_.Write(pixels, frame_bytes_) ||
+      !file_.Write(&pad_byte, pad)) {
     write_failed_ = true;
   }
   riff_payload_ += static_cast<uint32_t>(chunk);
