@@ -11,6 +11,7 @@
 #include "camera/error_history.h"
 #include "camera/shared_section.h"
 #include "common/relaxed.h"
+#include "image/camera_buffers.h"
 #include "settings/camera_settings.h"
 
 namespace quorix {
@@ -49,6 +50,13 @@ class CQuorix {
   void PostError(int32_t error) const;
   int32_t GetLastError() { return errors_.Pop(); }
 
+  // ---- image pipeline (under the frame lock, which the capture operations hold) ----
+  // Turns the frame in the raw buffer of the colour mode into the mode's finished image.
+  void ConvertFrame();
+  // Demosaics the raw `source` into the colour buffer `destination`, with white balance. 1.
+  int32_t Demosaic(CImageBuffer* destination, CImageBuffer* source);
+  CameraImageBuffers& image_buffers() { return buffers_; }
+
   bool HasDevice() const { return has_device_; }
   QuorixWindow notify_window() const { return notify_window_; }
   const CSharedSection& shared_section() const { return section_; }
@@ -72,11 +80,14 @@ class CQuorix {
 
  private:
   void StopCapture();
+  // The nine image buffers, empty; false when one could not be made.
+  bool CreateImageBuffers();
 
   CSharedSection section_;
   bool has_device_ = false;
   QuorixWindow notify_window_ = nullptr;
   ErrorHistory errors_;
+  CameraImageBuffers buffers_;
   std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save
   std::mutex config_lock_;  // the configuration list
   std::vector<std::pair<int32_t, int32_t>> config_list_;

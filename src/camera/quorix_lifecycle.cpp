@@ -24,9 +24,10 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
   }
+  CreateImageBuffers();
   notify_window_ = notify_window;
-  if (!has_device_) {
-    // The device object and image buffers are not available in this build of the library.
+  if (!has_device_ || !buffers_.Complete()) {
+    // The device object or one of the image buffers could not be made.
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
   }
