@@ -55,6 +55,7 @@ int32_t CQuorix::Close() {
 
 void CQuorix::StopCapture() {
   if (!has_device_) RecordError(QUORIX_ERR_NOT_READY);
+  StopRecording();  // a recording ends with its capture; its file is finished
 }
 
 int32_t CQuorix::CheckCaptureWindow() const {
