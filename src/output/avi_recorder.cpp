@@ -14,7 +14,8 @@ AviRecorder::AviRecorder(Clock clock) : clock_(clock != nullptr ? clock : platfo
 AviRecorder::StartResult AviRecorder::Start(const char* path, int32_t width, int32_t height,
                                             uint16_t bit_depth, uint32_t duration_ms,
                                             FrameSource source) {
-  Stop();
+  std::lock_guard<std::mutex> lock(control_);
+  StopLocked();
   if (writer_.Open(path, width, height, bit_depth) == 0) return StartResult::kFileFailed;
   source_ = std::move(source);
   duration_ms_ = duration_ms;
@@ -32,6 +33,11 @@ AviRecorder::StartResult AviRecorder::Start(const char* path, int32_t width, int
 }
 
 void AviRecorder::Stop() {
+  std::lock_guard<std::mutex> lock(control_);
+  StopLocked();
+}
+
+void AviRecorder::StopLocked() {
   recording_.store(false, std::memory_order_release);
   if (thread_.joinable()) thread_.join();
   source_ = nullptr;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "output/avi_writer.h"
@@ -47,10 +48,12 @@ class AviRecorder {
  private:
   static constexpr uint32_t kPollMs = 10;
 
+  void StopLocked();
   void Run();
   // Hundredths of frames per second over `elapsed_ms`, 0 when not measurable.
   static uint32_t RateFor(uint32_t frames, uint32_t elapsed_ms);
 
+  std::mutex control_;  // Start and Stop from several application threads
   Clock clock_;
   AviWriter writer_;  // owned by the record thread while it runs
   FrameSource source_;
