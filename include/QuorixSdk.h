@@ -229,6 +229,31 @@ QUORIX_API int32_t Quorix_LoadConfigFileA(QuorixHandle camera, const char* path)
  * that cannot be converted or needs more than 1022 bytes records error 12 and returns 0. */
 QUORIX_API int32_t Quorix_LoadConfigFileW(QuorixHandle camera, const QuorixWChar* path);
 
+/* ---- Image files and AVI recording ---- */
+
+/* Saves the camera's current finished image (the last frame captured in the current colour mode)
+ * as format QUORIX_FILE_...: BMP of the image's depth, the raw pixel memory, progressive JPEG at
+ * quality 100, 70 or 20, PNG, or uncompressed TIFF. The frame's first line is at the top of the
+ * picture; 10-bit samples are stored x 64 in 16-bit PNG and TIFF samples, / 4 in JPEG. An existing
+ * file is replaced. 1 when the file was written. 0 with error 1 when there is no device or no
+ * image has been captured yet; 0 without an error when the file cannot be written (missing
+ * folder, disk full, a codec error) or the format code is unknown (nothing is written). */
+QUORIX_API int32_t Quorix_SaveImage(QuorixHandle camera, const char* path, int32_t format);
+/* As Quorix_SaveImage with a UTF-16 name; a name that cannot be converted to the process code
+ * page (UTF-8 on Linux) records error 1. */
+QUORIX_API int32_t Quorix_SaveImageW(QuorixHandle camera, const QuorixWChar* path,
+                                     int32_t format);
+/* Records the live picture of continuous capture into an uncompressed 24-bit AVI file for
+ * duration_ms milliseconds; the file is finished (index, frame count, measured rate) when the time
+ * is up, or when capture stops earlier. 1 when recording started. Errors: 9 null or empty name,
+ * 1 no device, 4 preview window not available, 12 capture could not start or the file could not
+ * be opened, 3 record thread not started. */
+QUORIX_API int32_t Quorix_Record(QuorixHandle camera, const char* path, int32_t duration_ms,
+                                 int32_t preview);
+/* As Quorix_Record with a UTF-16 name; a name that cannot be converted records error 12. */
+QUORIX_API int32_t Quorix_RecordW(QuorixHandle camera, const QuorixWChar* path,
+                                  int32_t duration_ms, int32_t preview);
+
 /* ---- Linux only: window message queues ----
  * Linux has no window system in this library. A "window" here is a message queue: pass it where
  * the functions take a window, and read the library's messages from it. Posting to a null window

@@ -15,6 +15,7 @@
 #include "common/relaxed.h"
 #include "device/quorix_m41_sdk.h"
 #include "image/camera_buffers.h"
+#include "output/avi_recorder.h"
 #include "settings/camera_settings.h"
 
 namespace quorix {
@@ -112,6 +113,35 @@ class CQuorix {
 
   bool HasDevice() const { return device_ != nullptr; }
   CQuorixM41TQPLDSdk* device() const { return device_.get(); }
+
+  // Runs `f` holding the frame lock: the image buffers against concurrent capture, copy and
+  // save. Never call it from inside `f`, nor with another lock held.
+  template <typename F>
+  decltype(auto) WithFrameLock(F&& f) {
+    std::lock_guard<std::mutex> lock(frame_lock_);
+    return f();
+  }
+
+  // ---- image files and AVI recording ----
+  // Save the finished image of the colour mode; errors 1 (no device, no image yet, wide name
+  // not convertible); a writer's failure returns 0 without an error.
+  int32_t SaveImage(const char* path, int32_t format);
+  int32_t SaveImageW(const char16_t* path, int32_t format);
+  // The common part: copies the finished image under the frame lock and encodes it after
+  // releasing the lock, so capture keeps its rate while a file is written.
+  int32_t SaveFinishedImage(const char* path, int32_t format);
+  // Records the live picture into `path` for `duration_ms`; errors 1, 9, 12, 3.
+  int32_t Record(const char* path, int32_t duration_ms, int32_t preview_flag);
+  int32_t RecordW(const char16_t* path, int32_t duration_ms, int32_t preview_flag);
+  // Starts the record thread on the running capture's finished images; errors 12 (file) and 3.
+  int32_t StartRecording(const char* path, uint32_t duration_ms);
+  // Ends a recording (its file is finished) and waits for the record thread. Not under the
+  // frame lock.
+  void StopRecording() { recorder_.Stop(); }
+  // The capture thread's announcement of a new finished image (the recorder's new-frame flag).
+  void NotifyRecorder() { recorder_.NotifyNewFrame(); }
+  bool IsRecording() const { return recorder_.recording(); }
+
   QuorixWindow notify_window() const { return notify_window_; }
   const CSharedSection& shared_section() const { return section_; }
 
@@ -161,6 +191,8 @@ class CQuorix {
   std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save
   std::mutex config_lock_;  // the configuration list
   std::vector<std::pair<int32_t, int32_t>> config_list_;
+  // Last: its thread reads the buffers under the frame lock, so it stops before they go.
+  AviRecorder recorder_;
 };
 
 }  // namespace quorix

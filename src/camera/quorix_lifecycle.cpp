@@ -79,6 +79,7 @@ int32_t CQuorix::Close() {
 void CQuorix::StopCapture() {
   if (!device_) {
     RecordError(QUORIX_ERR_NOT_READY);
+    StopRecording();  // nothing can feed it any more; finish its file
     return;
   }
   if (capture_mode != kCaptureIdle) {
@@ -87,6 +88,7 @@ void CQuorix::StopCapture() {
     device_->StopTransfer();
     ReleaseDeviceSlot(device_->GetDeviceIndex());
   }
+  StopRecording();  // a recording ends with its capture; its file is finished
 }
 
 int32_t CQuorix::CheckCaptureWindow() const {

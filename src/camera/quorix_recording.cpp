@@ -1,0 +1,80 @@
+// Recording the live picture into an AVI file.
+#include <optional>
+#include <string>
+
+#include "camera/quorix.h"
+#include "output/avi_frame.h"
+#include "platform/text_conversion.h"
+
+namespace quorix {
+namespace {
+constexpr size_t kNarrowFileNameCapacity = 1023;  // a 1024-byte buffer with its last byte free
+}  // namespace
+
+int32_t CQuorix::Record(const char* path, int32_t duration_ms, int32_t preview_flag) {
+  (void)preview_flag;  // the preview window belongs to capture start-up, not wired here yet
+  if (path == nullptr || path[0] == '\0') {
+    RecordError(QUORIX_ERR_INVALID_ARGUMENT);
+    return 0;
+  }
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  // Recording follows continuous capture. Starting it from here belongs to the capture
+  // operations; until they are wired in, a recording needs capture already running.
+  if (capture_mode != kCaptureContinuous) {
+    Close();
+    RecordError(QUORIX_ERR_FILE);
+    return 0;
+  }
+  // A negative duration is taken as its unsigned value, as the time is kept unsigned.
+  return StartRecording(path, static_cast<uint32_t>(duration_ms));
+}
+
+int32_t CQuorix::RecordW(const char16_t* path, int32_t duration_ms, int32_t preview_flag) {
+  const std::optional<std::string> narrow = platform::WideToNarrow(path, kNarrowFileNameCapacity);
+  if (!narrow) {
+    RecordError(QUORIX_ERR_FILE);
+    return 0;
+  }
+  return Record(narrow->c_str(), duration_ms, preview_flag);
+}
+
+int32_t CQuorix::StartRecording(const char* path, uint32_t duration_ms) {
+  int32_t width = 0, height = 0;
+  uint16_t bit_depth = 0;
+  WithFrameLock([&] {
+    if (const CImageBuffer* finished = buffers_.FinishedImage(color_mode)) {
+      width = finished->width();
+      height = finished->height();
+      bit_depth = finished->bits_per_pixel();
+    }
+  });
+  // The record thread converts under the frame lock and writes the frame after releasing it.
+  auto source = [this, width, height](WorkImage& frame) {
+    return WithFrameLock([&] {
+      const CImageBuffer* finished = buffers_.FinishedImage(color_mode);
+      if (finished == nullptr || finished->width() != width || finished->height() != height) {
+        return false;  // the capture size changed: this image does not fit the file
+      }
+      return ConvertAviFrame(ViewOf(*finished), frame);
+    });
+  };
+  switch (recorder_.Start(path, width, height, bit_depth, duration_ms, source)) {
+    case AviRecorder::StartResult::kStarted:
+      return 1;
+    case AviRecorder::StartResult::kFileFailed: {
+      Close();
+      RecordError(QUORIX_ERR_FILE);
+      return 0;
+    }
+    case AviRecorder::StartResult::kThreadFailed:
+      break;
+  }
+  Close();
+  RecordError(QUORIX_ERR_THREAD);
+  return 0;
+}
+
+}  // namespace quorix

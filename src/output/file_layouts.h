@@ -1,0 +1,139 @@
+// On-disk layouts of the BMP and AVI files, as byte-exact little-endian structs: fields are bytes
+// in file order, so the structs have no padding and a write of the whole struct is the file's
+// bytes. The 40-byte bitmap header is the image buffer's own (image/bitmap_info.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "image/bitmap_info.h"
+
+namespace quorix {
+
+// An unsigned or signed integer of sizeof(T) bytes kept least significant byte first.
+template <typename T>
+class LittleEndian {
+ public:
+  constexpr LittleEndian() = default;
+  constexpr LittleEndian(T value) { Set(value); }  // NOLINT: assigned like the plain field
+  constexpr LittleEndian& operator=(T value) {
+    Set(value);
+    return *this;
+  }
+  constexpr T value() const {
+    using U = std::make_unsigned_t<T>;
+    U v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<U>(v | U{bytes_[i]} << (8 * i));
+    return static_cast<T>(v);
+  }
+
+ private:
+  constexpr void Set(T value) {
+    using U = std::make_unsigned_t<T>;
+    const U v = static_cast<U>(value);
+    for (size_t i = 0; i < sizeof(T); ++i) bytes_[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  uint8_t bytes_[sizeof(T)] = {};
+};
+
+using Le16 = LittleEndian<uint16_t>;
+using Le32 = LittleEndian<uint32_t>;
+using LeI32 = LittleEndian<int32_t>;
+
+// A four-character code as it appears in the file ("RIFF", "00db").
+struct FourCc {
+  char text[4] = {' ', ' ', ' ', ' '};
+  constexpr FourCc() = default;
+  constexpr FourCc(const char (&code)[5]) : text{code[0], code[1], code[2], code[3]} {}  // NOLINT
+  bool operator==(const FourCc& other) const { return std::memcmp(text, other.text, 4) == 0; }
+};
+
+struct BmpFileHeaderLe {
+  Le16 type = 0x4D42;  // "BM"
+  Le32 file_size;
+  Le32 reserved;
+  Le32 pixel_offset;
+};
+static_assert(sizeof(BmpFileHeaderLe) == 14);
+
+struct AviMainHeaderLe {  // "avih" content
+  Le32 microseconds_per_frame;
+  Le32 max_bytes_per_second;
+  Le32 padding_granularity;
+  Le32 flags;
+  Le32 total_frames;
+  Le32 initial_frames;
+  Le32 streams;
+  Le32 suggested_buffer_size;
+  Le32 width;
+  Le32 height;
+  Le32 reserved[4];
+};
+static_assert(sizeof(AviMainHeaderLe) == 56);
+
+struct AviStreamHeaderLe {  // "strh" content
+  FourCc type;
+  FourCc handler;
+  Le32 flags;
+  Le16 priority;
+  Le16 language;
+  Le32 initial_frames;
+  Le32 scale;
+  Le32 rate;  // rate / scale = frames per second
+  Le32 start;
+  Le32 length;
+  Le32 suggested_buffer_size;
+  Le32 quality;
+  Le32 sample_size;
+  Le16 frame[4];
+  Le32 trailing[2];  // the chunk is declared 64 bytes long
+};
+static_assert(sizeof(AviStreamHeaderLe) == 64);
+
+// Everything of an AVI file before the first frame chunk, up to and including the "movi" tag.
+struct AviFileHeaderLe {
+  FourCc riff = "RIFF";
+  Le32 riff_size;
+  FourCc avi = "AVI ";
+  FourCc hdrl_list = "LIST";
+  Le32 hdrl_size = 200;
+  FourCc hdrl = "hdrl";
+  FourCc avih = "avih";
+  Le32 avih_size = 56;
+  AviMainHeaderLe main;
+  FourCc strl_list = "LIST";
+  Le32 strl_size = 124;
+  FourCc strl = "strl";
+  FourCc strh = "strh";
+  Le32 strh_size = 64;
+  AviStreamHeaderLe stream;
+  FourCc strf = "strf";
+  Le32 strf_size = 40;
+  BitmapInfoHeader format;  // packed, little-endian
+  FourCc movi_list = "LIST";
+  Le32 movi_size;
+  FourCc movi = "movi";
+};
+static_assert(sizeof(AviFileHeaderLe) == 232);
+static_assert(offsetof(AviFileHeaderLe, main) == 32);
+static_assert(offsetof(AviFileHeaderLe, stream) == 108);
+static_assert(offsetof(AviFileHeaderLe, format) == 180);
+static_assert(offsetof(AviFileHeaderLe, movi_size) == 224);
+
+struct AviChunkHeaderLe {
+  FourCc id;
+  Le32 size;
+};
+static_assert(sizeof(AviChunkHeaderLe) == 8);
+
+struct AviIndexEntryLe {
+  FourCc id;
+  Le32 flags;
+  Le32 offset;  // of the chunk's id, counted from the "movi" tag
+  Le32 size;
+};
+static_assert(sizeof(AviIndexEntryLe) == 16);
+
+}  // namespace quorix

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "file_readers.h"
+#include "image/image_buffer.h"
+#include "output/image_writers.h"
+#include "test_files.h"
+
+namespace quorix {
+namespace {
+
+using test::Picture;
+using test::PixelAt;
+
+// Width 37: rows of every depth but 32 and 64 bits need padding; 21 rows cut a 16-row block.
+constexpr int32_t kWidth = 37;
+constexpr int32_t kHeight = 21;
+
+void FillWithGarbage(const std::string& path, size_t size) {
+  std::ofstream out(path, std::ios::binary);
+  const std::vector<char> garbage(size, '\x5A');
+  out.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+// Every colour mode, saved in every format and read back by the formats' own libraries.
+class ImageFileRoundTrip : public testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(source_.Create(kWidth, kHeight, GetParam()), 1);
+    test::FillPattern(source_, false);
+  }
+  // Saves into a file that already holds more bytes than the image will: it must be truncated.
+  std::string Save(int32_t format, const CImageBuffer& source, const std::string& name) {
+    const std::string path = folder_.Path(name);
+    FillWithGarbage(path, 200000);
+    EXPECT_EQ(SaveImageFile(path.c_str(), source, format), 1) << name;
+    return path;
+  }
+
+  int channels() const { return PixelAt(source_, 0, 0).channels; }
+  bool ten_bit() const { return PixelAt(source_, 0, 0).ten_bit; }
+
+  test::ScratchFolder folder_;
+  CImageBuffer source_;
+};
+
+TEST_P(ImageFileRoundTrip, PngHoldsRowsTopDownRgbOrderAndScaledSamples) {
+  const Picture png = test::ReadPng(Save(kFilePng, source_, "image.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, static_cast<uint32_t>(kWidth));
+  EXPECT_EQ(png.height, static_cast<uint32_t>(kHeight));
+  EXPECT_EQ(png.bits_per_sample, ten_bit() ? 16 : 8);
+  EXPECT_EQ(png.channels, channels());
+  EXPECT_FALSE(png.progressive);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const test::SourcePixel s = PixelAt(source_, x, y);
+      const auto scaled = [&](uint16_t v) { return s.ten_bit ? uint16_t(v << 6) : v; };
+      const int order[4] = {2, 1, 0, 3};  // file red-green-blue-alpha from blue-green-red-fourth
+      for (int c = 0; c < s.channels; ++c) {
+        const uint16_t source_value = s.channels == 1 ? s.v[0] : s.v[order[c]];
+        uint16_t expected = scaled(source_value);
+        if (c == 3) expected = s.ten_bit ? 0xFFFF : static_cast<uint16_t>(255 - source_value);
+        ASSERT_EQ(png.At(x, y, c), expected) << "x " << x << " y " << y << " channel " << c;
+      }
+    }
+  }
+  if (ten_bit()) {
+    EXPECT_EQ(png.At(0, 0, 0), 65472);
+  }
+}
+
+TEST_P(ImageFileRoundTrip, TiffHoldsUnpaddedRowsTopDownAndScaledSamples) {
+  const Picture tiff = test::ReadTiff(Save(kFileTiff, source_, "image.tif"));
+  ASSERT_TRUE(tiff.ok);
+  EXPECT_EQ(tiff.width, static_cast<uint32_t>(kWidth));
+  EXPECT_EQ(tiff.height, static_cast<uint32_t>(kHeight));
+  EXPECT_EQ(tiff.strips, 1u);
+  EXPECT_EQ(tiff.bits_per_sample, ten_bit() ? 16 : 8);
+  EXPECT_EQ(tiff.channels, channels());
+  EXPECT_EQ(tiff.photometric, channels() == 1 ? 1 : 2);
+  EXPECT_EQ(tiff.extra_samples.size(), channels() == 4 ? 1u : 0u);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const test::SourcePixel s = PixelAt(source_, x, y);
+      const int order[4] = {2, 1, 0, 3};
+      for (int c = 0; c < s.channels; ++c) {
+        const uint16_t v = s.channels == 1 ? s.v[0] : s.v[order[c]];
+        uint16_t expected = s.ten_bit ? uint16_t(v << 6) : v;
+        if (c == 3) expected = s.ten_bit ? 0xFFFF : 0;
+        ASSERT_EQ(tiff.At(x, y, c), expected) << "x " << x << " y " << y << " channel " << c;
+      }
+    }
+  }
+  if (ten_bit()) {
+    EXPECT_EQ(tiff.At(0, 0, 0), 65472);
+  }
+}
+
+TEST_P(ImageFileRoundTrip, JpegAtThreeQualitiesIsProgressiveTopDownAndQuarterScaled) {
+  CImageBuffer blocks;
+  ASSERT_EQ(blocks.Create(kWidth, kHeight, GetParam()), 1);
+  test::FillPattern(blocks, true);
+  const struct {
+    int32_t format;
+    const char* name;
+  } qualities[] = {{kFileJpeg100, "q100.jpg"}, {kFileJpeg70, "q70.jpg"}, {kFileJpeg20, "q20.jpg"}};
+  std::vector<uintmax_t> sizes;
+  for (const auto& q : qualities) {
+    const std::string path = Save(q.format, blocks, q.name);
+    sizes.push_back(std::filesystem::file_size(path));
+    const Picture jpeg = test::ReadJpeg(path);
+    ASSERT_TRUE(jpeg.ok) << q.name;
+    EXPECT_TRUE(jpeg.progressive) << q.name;
+    EXPECT_EQ(jpeg.width, static_cast<uint32_t>(kWidth));
+    EXPECT_EQ(jpeg.height, static_cast<uint32_t>(kHeight));
+    EXPECT_EQ(jpeg.channels, channels() == 1 ? 1 : 3);
+    // Inside flat 16 x 16 blocks (away from edges that chroma upsampling blends) even quality
+    // 20 keeps values within a few steps; neighbouring channels and blocks differ by far more,
+    // so swapped channels or flipped rows would show.
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        if (x % 16 < 3 || x % 16 > 12 || y % 16 < 3 || y % 16 > 12) continue;
+        const test::SourcePixel s = PixelAt(blocks, x, y);
+        for (int c = 0; c < jpeg.channels; ++c) {
+          const uint16_t v = s.channels == 1 ? s.v[0] : s.v[2 - c];
+          const int expected = s.ten_bit ? v / 4 : v;
+          ASSERT_NEAR(jpeg.At(x, y, c), expected, 8)
+              << q.name << " x " << x << " y " << y << " channel " << c;
+        }
+      }
+    }
+  }
+  EXPECT_GT(sizes[0], sizes[1]);
+  EXPECT_GT(sizes[1], sizes[2]);
+}
+
+TEST_P(ImageFileRoundTrip, BmpKeepsTheDepthAndStoresRowsBottomUp) {
+  const test::BmpFile bmp = test::ReadBmp(Save(kFileBmp, source_, "image.bmp"));
+  ASSERT_TRUE(bmp.ok);
+  const int32_t bpp = GetParam();
+  const uint32_t offset = bpp <= 8 ? 1078 : 54;
+  EXPECT_EQ(bmp.pixel_offset, offset);
+  EXPECT_EQ(bmp.file_size_field, offset + source_.byte_count());
+  EXPECT_EQ(bmp.actual_size, offset + source_.byte_count());
+  EXPECT_EQ(bmp.width, kWidth);
+  EXPECT_EQ(bmp.height, kHeight);
+  EXPECT_EQ(bmp.planes, 1);
+  EXPECT_EQ(bmp.bit_count, bpp);
+  EXPECT_EQ(bmp.compression, 0u);
+  if (bpp == 8) {
+    ASSERT_EQ(bmp.colour_table.size(), 1024u);
+    for (int i = 0; i < 256; ++i) {
+      const uint8_t* e = bmp.colour_table.data() + 4 * i;
+      EXPECT_TRUE(e[0] == i && e[1] == i && e[2] == i && e[3] == 0) << "entry " << i;
+    }
+  }
+  for (int32_t i = 0; i < kHeight; ++i) {
+    const uint8_t* memory_row =
+        source_.bits() + static_cast<size_t>(kHeight - 1 - i) * source_.stride();
+    ASSERT_EQ(bmp.stored_rows[i], std::vector<uint8_t>(memory_row, memory_row + source_.stride()))
+        << "stored row " << i;
+  }
+}
+
+TEST_P(ImageFileRoundTrip, RawIsThePixelMemoryWithItsPadding) {
+  const std::vector<uint8_t> raw = test::ReadWholeFile(Save(kFileRaw, source_, "image.raw"));
+  EXPECT_EQ(raw, std::vector<uint8_t>(source_.bits(), source_.bits() + source_.byte_count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourModes, ImageFileRoundTrip, testing::Values(8, 16, 24, 32, 48, 64),
+                         [](const testing::TestParamInfo<int32_t>& p) {
+                           return std::to_string(p.param) + "bit";
+                         });
+
+TEST(BmpFile, SensorSizedFilesHaveTheirKnownSizesAndTheLastLineFirst) {
+  test::ScratchFolder folder;
+  const struct {
+    int32_t bpp;
+    uintmax_t size;
+    uint32_t offset;
+  } cases[] = {{8, 1393718, 1078}, {24, 4177974, 54}};
+  for (const auto& c : cases) {
+    CImageBuffer image;
+    ASSERT_EQ(image.Create(1360, 1024, c.bpp), 1);
+    uint8_t* last_line = image.bits() + static_cast<size_t>(1023) * image.stride();
+    last_line[0] = 0x77;
+    const std::string path = folder.Path("sensor.bmp");
+    ASSERT_EQ(SaveImageFile(path.c_str(), image, kFileBmp), 1);
+    const test::BmpFile bmp = test::ReadBmp(path);
+    ASSERT_TRUE(bmp.ok);
+    EXPECT_EQ(bmp.actual_size, c.size);
+    EXPECT_EQ(bmp.file_size_field, c.size);
+    EXPECT_EQ(bmp.pixel_offset, c.offset);
+    EXPECT_EQ(bmp.stored_rows[0][0], 0x77) << c.bpp;
+  }
+}
+
+TEST(ImageFile, UnknownFormatsWriteNothing) {
+  test::ScratchFolder folder;
+  CImageBuffer image;
+  ASSERT_EQ(image.Create(8, 8, 24), 1);
+  for (const int32_t format : {7, -1, 100}) {
+    const std::string path = folder.Path("unknown" + std::to_string(format));
+    EXPECT_EQ(SaveImageFile(path.c_str(), image, format), 0);
+    EXPECT_FALSE(std::filesystem::exists(path)) << format;
+  }
+}
+
+TEST(ImageFile, MissingFolderEmptySourceAndNullPathReturnZero) {
+  test::ScratchFolder folder;
+  CImageBuffer image, empty;
+  ASSERT_EQ(image.Create(8, 8, 24), 1);
+  const std::string missing = folder.Path("no-such-folder/image");
+  for (int32_t format = kFileBmp; format <= kFileTiff; ++format) {
+    EXPECT_EQ(SaveImageFile(missing.c_str(), image, format), 0) << format;
+    EXPECT_EQ(SaveImageFile(nullptr, image, format), 0) << format;
+    EXPECT_EQ(SaveImageFile("", image, format), 0) << format;
+    const std::string path = folder.Path("empty" + std::to_string(format));
+    EXPECT_EQ(SaveImageFile(path.c_str(), empty, format), 0) << format;
+    EXPECT_FALSE(std::filesystem::exists(path)) << format;
+  }
+}
+
+// The codec libraries' fatal errors come back as 0 instead of ending the process.
+TEST(ImageFile, CodecLibraryErrorsReturnZero) {
+  test::ScratchFolder folder;
+  CImageBuffer too_wide_for_jpeg, too_wide_for_png;
+  ASSERT_EQ(too_wide_for_jpeg.Create(70000, 1, 8), 1);   // JPEG stops at 65500
+  ASSERT_EQ(too_wide_for_png.Create(1000001, 1, 8), 1);  // libpng's default limit is 1000000
+  EXPECT_EQ(SaveImageFile(folder.Path("wide.jpg").c_str(), too_wide_for_jpeg, kFileJpeg70), 0);
+  EXPECT_EQ(SaveImageFile(folder.Path("wide.png").c_str(), too_wide_for_png, kFilePng), 0);
+}
+
+// A device that refuses every byte: each writer must notice and report failure.
+TEST(ImageFile, WriteErrorsReturnZero) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no full device on Windows";
+#else
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  CImageBuffer image;
+  ASSERT_EQ(image.Create(200, 200, 24), 1);
+  test::FillPattern(image, false);
+  for (int32_t format = kFileBmp; format <= kFileTiff; ++format) {
+    EXPECT_EQ(SaveImageFile("/dev/full", image, format), 0) << format;
+  }
+#endif
+}
+
+}  // namespace
+}  // namespace quorix
