@@ -497,3 +497,63 @@ TEST(Sharpness, RunningSumsMatchTheReferenceBitForBit) {
 
 }  // namespace
 }  // namespace quorix
+
+namespace quorix {
+namespace {
+
+// A kernel run on a buffer whose pixels are smaller than its format (a 10-bit kernel on an 8-bit
+// frame, a colour kernel on a gray one) does nothing rather than reach past the rows; so does one
+// without its parameter block.
+TEST(AdjustKernels, RefuseBuffersOfASmallerFormatAndMissingBlocks) {
+  const struct {
+    PixelKernel kernel;
+    int32_t too_small_bpp;
+  } cases[] = {
+      {GrayFilter16, 8},
+      {MeasureWhiteBalance16, 8},
+      {MeasureMean16, 8},
+      {HueSaturation24, 16},
+      {HueSaturation48, 32},
+      {Gamma16, 8},
+      {GammaColor24, 16},
+      {GammaColor48, 32},
+      {Contrast16, 8},
+      {ContrastColor24, 16},
+      {ContrastColor48, 24},
+      {Sharpness16, 8},
+      {SharpnessColor24, 16},
+      {SharpnessColor48, 32},
+      {Brightness16, 8},
+      {BrightnessColor24, 8},
+      {BrightnessColor48, 24},
+      {Sharpness16Reference, 8},
+      {SharpnessColor48Reference, 24},
+  };
+  GrayFilterParams gray{0, 200, 200, 200, 200, 9, 9, 9, 9, 10};
+  HueSaturationParams hue{90, 0, 50, 10};
+  SingleValueParams value{20, 10};
+  DemosaicParams layout;
+  WhiteBalanceGains gains;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.too_small_bpp);
+    TestImage frame(8, 8, c.too_small_bpp);  // width x bytes a multiple of 4: no row padding
+    for (size_t i = 0; i < frame.byte_count(); ++i) frame.bits()[i] = static_cast<uint8_t>(i * 7);
+    const std::vector<uint8_t> before(frame.bits(), frame.bits() + frame.byte_count());
+    void* params = &value;
+    if (c.kernel == GrayFilter16) params = &gray;
+    if (c.kernel == HueSaturation24 || c.kernel == HueSaturation48) params = &hue;
+    if (c.kernel == MeasureWhiteBalance16) params = &layout;
+    EXPECT_EQ(RunInPlace(frame, c.kernel, params, &gains), 0);
+    EXPECT_EQ(std::memcmp(frame.bits(), before.data(), before.size()), 0);
+  }
+  TestImage gray8(8, 8, 8);
+  for (const PixelKernel kernel : {GrayFilter8, MeasureGrayGains, MeasureWhiteBalance8, Gamma8,
+                                   Contrast8, Sharpness8, Brightness8}) {
+    EXPECT_EQ(RunInPlace(gray8, kernel, nullptr), 0);
+  }
+  TestImage colour(8, 8, 24);
+  EXPECT_EQ(RunInPlace(colour, HueSaturation24, nullptr), 0);
+}
+
+}  // namespace
+}  // namespace quorix

@@ -24,7 +24,7 @@ float BrightnessFactor(int32_t brightness) {
 template <typename Sample>
 int32_t Brightness(const KernelArgs& args, int32_t channels) {
   const auto* p = ParamsAs<SingleValueParams>(args);
-  if (p == nullptr) return 0;
+  if (p == nullptr || !adjust::BothHold<Sample>(args, channels)) return 0;
   const float f = BrightnessFactor(p->value);
   const int32_t top = SampleMax<Sample>(p->sample_bits);
   MapSamples<Sample>(args, channels, [=](int32_t v) {

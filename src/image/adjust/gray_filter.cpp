@@ -36,7 +36,7 @@ int32_t GrayLimit16(int32_t sample_bits) {
 template <typename Sample>
 int32_t FilterMosaic(const KernelArgs& args, int32_t limit) {
   const auto* p = ParamsAs<GrayFilterParams>(args);
-  if (p == nullptr) return 0;
+  if (p == nullptr || !adjust::BothHold<Sample>(args, 1)) return 0;
   // 64-bit products: measured gains are not bounded by the setter's range.
   const std::array<int64_t, 4> gain{p->gain_g1, p->gain_r, p->gain_b, p->gain_g2};
   const std::array<int64_t, 4> offset{p->offset_g1, p->offset_r, p->offset_b, p->offset_g2};
@@ -57,6 +57,7 @@ int32_t FilterMosaic(const KernelArgs& args, int32_t limit) {
 
 template <typename Sample>
 int32_t MeasureSites(const KernelArgs& args, GrayFilterParams* p, int32_t limit) {
+  if (!adjust::SourceHolds<Sample>(args, 1)) return 0;
   std::array<uint64_t, 4> sum{};
   std::array<uint64_t, 4> count{};
   for (int32_t row = 0; row < args.height(); ++row) {

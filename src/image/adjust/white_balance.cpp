@@ -29,7 +29,7 @@ template <typename Sample>
 int32_t MeasureBalance(const KernelArgs& args) {
   const auto* p = ParamsAs<DemosaicParams>(args);
   auto* gains = static_cast<WhiteBalanceGains*>(args.extra);
-  if (p == nullptr || gains == nullptr) return 0;
+  if (p == nullptr || gains == nullptr || !adjust::SourceHolds<Sample>(args, 1)) return 0;
   std::array<uint64_t, 3> sum{};
   std::array<uint64_t, 3> count{};
   for (int32_t row = 0; row < args.height(); ++row) {
