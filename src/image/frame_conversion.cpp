@@ -10,6 +10,7 @@
 #include "image/kernel_runner.h"
 #include "image/kernels/color_to_gray.h"
 #include "image/kernels/demosaic.h"
+#include "image/kernels/spread_rows.h"
 #include "image/mirror_frame.h"
 
 namespace quorix {
@@ -128,6 +129,12 @@ CImageBuffer* DemosaicTarget(int32_t color_mode, CameraImageBuffers& buffers) {
 }
 
 }  // namespace
+
+void SpreadRawFrame(CImageBuffer& raw) {
+  if (raw.empty() || raw.width() * raw.bytes_per_pixel() == raw.stride()) return;
+  if (raw.bits_per_pixel() == 8) RunKernel(&raw, SpreadRows8, &raw, nullptr);
+  if (raw.bits_per_pixel() == 16) RunKernel(&raw, SpreadRows16, &raw, nullptr);
+}
 
 int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSettings& filter,
                       const AnalogSettings& analog, const ConversionServices& services) {
