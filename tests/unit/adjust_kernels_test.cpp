@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "image/adjust/adjust_kernels.h"
@@ -86,6 +88,33 @@ TEST(GrayFilter, RedGainActsOnTheGrayFamilyRedSite) {
   }
 }
 
+// Every sample value at every site, with gains beyond the setter's range as measurements give them.
+TEST(GrayFilter, EveryValueFollowsTheSiteCurve) {
+  const struct {
+    int32_t gain, offset;
+  } curves[] = {{128, 0}, {0, 17}, {77, -3}, {255, 200}, {4000, -255}, {131, 255}};
+  for (const int32_t bpp : {8, 16}) {
+    const int32_t limit = bpp == 8 ? 255 : 1023;
+    const int32_t values = bpp == 8 ? 256 : 1100;  // 10-bit frames may carry wild samples
+    for (const auto& c : curves) {
+      SCOPED_TRACE(testing::Message() << bpp << " bpp gain " << c.gain << " offset " << c.offset);
+      TestImage b(values, 2, bpp);
+      Fill(b, [](int32_t, int32_t column) { return column; });
+      // Only the R site (row 0, odd columns, Bayer mode 0) takes the curve.
+      GrayFilterParams p{0, c.gain, 128, 128, 128, c.offset, 0, 0, 0, bpp == 8 ? 8 : 10};
+      ASSERT_EQ(RunInPlace(b, bpp == 8 ? GrayFilter8 : GrayFilter16, &p), 1);
+      for (int32_t v = 0; v < values; ++v) {
+        const int64_t curve = c.offset + int64_t{c.gain} * v / 128;
+        const int32_t unity = std::min(v, limit);
+        const int32_t expected =
+            v % 2 == 1 ? static_cast<int32_t>(std::clamp<int64_t>(curve, 0, limit)) : unity;
+        ASSERT_EQ(Get(b, 0, v), expected) << v;
+        ASSERT_EQ(Get(b, 1, v), unity) << v;  // B and G2 sites at unity
+      }
+    }
+  }
+}
+
 // ---- gray gains measurement ----
 
 // Bayer phase 0, gray family: row 0 "G1 R", row 1 "B G2".
@@ -139,10 +168,10 @@ TEST(MeasureGrayGains, IgnoresBlackAndClippedSamples) {
 // ---- white balance ----
 
 TEST(MeasureWhiteBalance, GainsBringRedAndBlueToGreen) {
-  // Colour family, Bayer phase 0: row 0 "G B", row 1 "R G".
-  for (const int32_t bpp : {8, 16}) {
-    SCOPED_TRACE(bpp);
-    TestImage b(8, 6, bpp);
+  // Colour family, Bayer phase 0: row 0 "G B", row 1 "R G"; an odd width counts its sites right.
+  for (const auto& [bpp, width] : {std::pair{8, 8}, std::pair{16, 8}, std::pair{8, 7}}) {
+    SCOPED_TRACE(testing::Message() << bpp << " bpp, width " << width);
+    TestImage b(width, 6, bpp);
     Fill(b, [](int32_t row, int32_t column) {
       if (row % 2 == 0) return column % 2 == 0 ? 100 : 200;
       return column % 2 == 0 ? 50 : 100;
