@@ -1,8 +1,8 @@
 // The whole conversion of one frame per colour mode, with every step at its neutral setting (only
 // the demosaic runs in the colour modes) and with every step active: both mirrors, automatic
 // exposure, the gray filter measured every frame (modes 0 and 1), white balance measured every
-// frame, hue and saturation, gamma, contrast, sharpness and brightness. The raw frame is restored
-// outside the timed part before each run, since the conversion works in place.
+// frame, hue and saturation, gamma, contrast, sharpness and brightness. With active steps the raw
+// frame is restored outside the timed part before each run, since the conversion works in place.
 #include <cstring>
 
 #include "image/adjust/auto_iris.h"
@@ -74,9 +74,12 @@ void RegisterConvertFrame(int32_t mode, Steps steps, const char* label) {
     ConversionServices services;
     services.auto_iris = &control;
     for (auto _ : state) {
-      state.PauseTiming();
-      std::memcpy(raw->bits(), scene.bits(), scene.byte_count());
-      state.ResumeTiming();
+      // Neutral steps leave the raw frame alone.
+      if (steps != Steps::kNeutral) {
+        state.PauseTiming();
+        std::memcpy(raw->bits(), scene.bits(), scene.byte_count());
+        state.ResumeTiming();
+      }
       ConvertCameraFrame(mode, filter, analog, buffers, services);
       benchmark::ClobberMemory();
     }

@@ -359,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"brightness-128_200", BrightnessColor24, 32, -128, 200, 99},
         CurveCase{"brightness255_16_93", Brightness16, 16, 255, 93, 1023},
         CurveCase{"brightness255_16_94_capped", BrightnessColor48, 64, 255, 94, 1023},
-        CurveCase{"brightness-255_16", BrightnessColor48, 48, -255, 1023, 0}),
+        CurveCase{"brightness-255_16", BrightnessColor48, 48, -255, 1023, 0},
+        CurveCase{"brightness-128_16_over_range", Brightness16, 16, -128, 2000, 996}),
     [](const testing::TestParamInfo<CurveCase>& case_info) {
       std::string name = case_info.param.name;
       for (char& ch : name) {
