@@ -1,6 +1,8 @@
 // Quorix_LoadConfigFileA / W through the C API.
 #include <gtest/gtest.h>
 
+#include "scratch_folder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,17 +24,12 @@ std::vector<QuorixWChar> Wide(const std::u16string& text) {
 class ConfigFileApi : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / "quorix-config-api";
-    fs::create_directories(folder_);
     camera_ = Quorix_Initialize(nullptr);
     ASSERT_NE(camera_, 0);
     while (Quorix_GetLastError(camera_) != 0) {
     }
   }
-  void TearDown() override {
-    Quorix_Release(camera_);
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { Quorix_Release(camera_); }
 
   std::string WriteFile(const std::string& name, size_t size) {
     const std::string path = (folder_ / name).string();
@@ -41,7 +38,8 @@ class ConfigFileApi : public ::testing::Test {
   }
 
   quorix::test::ScratchSettings store_;  // the camera reads and writes its settings here
-  fs::path folder_;
+  quorix::test::ScratchFolder scratch_;
+  const fs::path& folder_ = scratch_.root();
   QuorixHandle camera_ = 0;
 };
 

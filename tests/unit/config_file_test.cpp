@@ -1,6 +1,8 @@
 // The configuration file reader, the camera's configuration list and wide file names.
 #include <gtest/gtest.h>
 
+#include "scratch_folder.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,13 +18,6 @@ using quorix::ConfigPair;
 
 class ConfigFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("quorix-config-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   std::string WriteFile(const std::string& name, const std::vector<unsigned char>& bytes) {
     const std::string path = (folder_ / name).string();
     std::ofstream(path, std::ios::binary)
@@ -31,7 +26,8 @@ class ConfigFile : public ::testing::Test {
     return path;
   }
 
-  fs::path folder_;
+  quorix::test::ScratchFolder scratch_;
+  const fs::path& folder_ = scratch_.root();
 };
 
 TEST_F(ConfigFile, WholeLittleEndianRecordsAreReadAndTrailingBytesIgnored) {

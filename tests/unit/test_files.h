@@ -1,4 +1,4 @@
-// A scratch folder per test program, removed at exit, and source images in the camera's buffer
+// Source images in the camera's buffer
 // layouts filled with known patterns.
 #pragma once
 
@@ -7,21 +7,9 @@
 #include <string>
 
 #include "image/image_buffer.h"
+#include "scratch_folder.h"
 
 namespace quorix::test {
-
-// A fresh, empty folder for this test; file names inside it are unique per test.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string Path(const std::string& name) const { return (root_ / name).string(); }
-
- private:
-  std::filesystem::path root_;
-};
 
 // One source pixel read back from the buffer: channels blue, green, red (and fourth), or one gray.
 struct SourcePixel {
