@@ -24,9 +24,16 @@ enum class SettingsAccess { kRead, kWrite };
 class SettingsKey {
  public:
   SettingsKey() = default;
-  ~SettingsKey();
-  SettingsKey(SettingsKey&& other) noexcept;
-  SettingsKey& operator=(SettingsKey&& other) noexcept;
+  ~SettingsKey() { Reset(); }
+  SettingsKey(SettingsKey&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  SettingsKey& operator=(SettingsKey&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      handle_ = other.handle_;
+      other.handle_ = nullptr;
+    }
+    return *this;
+  }
   SettingsKey(const SettingsKey&) = delete;
   SettingsKey& operator=(const SettingsKey&) = delete;
 

@@ -87,23 +87,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }  // namespace
 
 // The handle is the key's directory path on the heap.
-SettingsKey::~SettingsKey() {
-  Reset();
-}
-
-SettingsKey::SettingsKey(SettingsKey&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = nullptr;
-}
-
-SettingsKey& SettingsKey::operator=(SettingsKey&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    handle_ = other.handle_;
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
-
 void SettingsKey::Reset() {
   delete PathOf(handle_);
   handle_ = nullptr;

@@ -34,23 +34,6 @@ HKEY CreateKey(HKEY parent, const char* name) {
 }  // namespace
 
 // The handle is the open HKEY.
-SettingsKey::~SettingsKey() {
-  Reset();
-}
-
-SettingsKey::SettingsKey(SettingsKey&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = nullptr;
-}
-
-SettingsKey& SettingsKey::operator=(SettingsKey&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    handle_ = other.handle_;
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
-
 void SettingsKey::Reset() {
   if (handle_ != nullptr) RegCloseKey(KeyOf(handle_));
   handle_ = nullptr;
