@@ -1,0 +1,56 @@
+#include <windows.h>
+
+#include "platform/surface.h"
+
+namespace quorix::platform {
+
+SurfaceResult CreateSurface(const void* bitmap_info, void* compatible_dc, Surface& surface) {
+  surface = Surface{};
+  void* bits = nullptr;
+  // The core's bitmap info block has BITMAPINFO's layout byte for byte.
+  HBITMAP bitmap =
+      CreateDIBSection(static_cast<HDC>(compatible_dc), static_cast<const BITMAPINFO*>(bitmap_info),
+                       DIB_RGB_COLORS, &bits, nullptr, 0);
+  // GDI has no 48- or 64-bit DIB format; those (and any other refusal) live on the heap.
+  if (bitmap == nullptr || bits == nullptr) {
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    return SurfaceResult::kFormatUnsupported;
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = dc != nullptr ? SelectObject(dc, bitmap) : nullptr;
+  if (dc == nullptr || previous == nullptr || previous == HGDI_ERROR) {
+    if (dc != nullptr) DeleteDC(dc);
+    DeleteObject(bitmap);
+    return SurfaceResult::kFailed;
+  }
+  surface.dc = dc;
+  surface.bitmap = bitmap;
+  surface.previous = previous;
+  surface.bits = static_cast<uint8_t*>(bits);
+  return SurfaceResult::kCreated;
+}
+
+void DestroySurface(Surface& surface) {
+  if (surface.bitmap != nullptr) {
+    if (surface.dc != nullptr && surface.previous != nullptr) {
+      SelectObject(static_cast<HDC>(surface.dc), static_cast<HGDIOBJ>(surface.previous));
+    }
+    DeleteObject(static_cast<HGDIOBJ>(surface.bitmap));
+  }
+  if (surface.dc != nullptr) DeleteDC(static_cast<HDC>(surface.dc));
+  surface = Surface{};
+}
+
+void SetSurfaceColorTable(void* dc, uint32_t first, uint32_t count, const void* entries) {
+  if (dc == nullptr || entries == nullptr) return;
+  SetDIBColorTable(static_cast<HDC>(dc), first, count, static_cast<const RGBQUAD*>(entries));
+}
+
+bool CopySurfaceBlock(void* dc, int32_t x, int32_t y, int32_t w, int32_t h, void* source_dc,
+                      int32_t source_x, int32_t source_y) {
+  if (dc == nullptr || source_dc == nullptr) return false;
+  return BitBlt(static_cast<HDC>(dc), x, y, w, h, static_cast<HDC>(source_dc), source_x, source_y,
+                SRCCOPY) != FALSE;
+}
+
+}  // namespace quorix::platform
