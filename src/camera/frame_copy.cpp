@@ -26,3 +26,18 @@ bool CopyImageRows(const CImageBuffer& image, int32_t top_down_rows, uint8_t* bu
 }
 
 }  // namespace quorix
+
+namespace quorix {
+
+void SpreadRawRows(CImageBuffer& raw) {
+  const auto packed = static_cast<size_t>(raw.width()) * raw.bytes_per_pixel();
+  const auto stride = static_cast<size_t>(raw.stride());
+  if (raw.bits() == nullptr || packed == stride) return;
+  // Last row first, so no row is overwritten before it has moved.
+  for (int32_t row = raw.height() - 1; row > 0; --row) {
+    std::memmove(raw.bits() + stride * static_cast<size_t>(row),
+                 raw.bits() + packed * static_cast<size_t>(row), packed);
+  }
+}
+
+}  // namespace quorix

@@ -13,3 +13,10 @@ class CImageBuffer;
 bool CopyImageRows(const CImageBuffer& image, int32_t top_down_rows, uint8_t* buffer, int32_t size);
 
 }  // namespace quorix
+
+namespace quorix {
+
+// The transfer delivers rows packed; moves them apart to the buffer's 4-byte stride in place.
+void SpreadRawRows(CImageBuffer& raw);
+
+}  // namespace quorix

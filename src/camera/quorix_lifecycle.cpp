@@ -47,13 +47,13 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
 }
 
 int32_t CQuorix::Close() {
-  StopCapture();
+  std::lock_guard control(capture_control_);
+  // The capture thread draws into the window: stop it before the window goes.
+  StopPreview();
+  ClosePreviewWindow();
   image_ready = 0;
+  if (has_device_) device().CloseCaptureHandle();
   return 1;
-}
-
-void CQuorix::StopCapture() {
-  if (!has_device_) RecordError(QUORIX_ERR_NOT_READY);
 }
 
 int32_t CQuorix::CheckCaptureWindow() const {

@@ -1,0 +1,543 @@
+// Capture operations: preparation, single frames, continuous and triggered capture on the
+// camera's capture thread, the copy into the application's buffer and the exposure time.
+#include <chrono>
+#include <system_error>
+
+#include "camera/capture_modes.h"
+#include "camera/exposure_time.h"
+#include "camera/frame_copy.h"
+#include "camera/quorix.h"
+#include "image/image_buffer.h"
+#include "platform/clock.h"
+#include "platform/window_messages.h"
+
+namespace quorix {
+namespace {
+
+// Device-layer results (WaitFrame): transfer ended or no frame in time; a new frame is ready.
+constexpr int32_t kWaitTransferEnded = 1;
+constexpr int32_t kWaitFrameReady = 3;
+constexpr int32_t kTriggerDriverTimeoutMs = 3000;
+constexpr auto kClockSettleTime = std::chrono::milliseconds(100);
+constexpr int32_t kPausedPollMs = 10;
+
+int32_t BitsPerPixelOfMode(int32_t mode) {
+  constexpr int32_t kBits[] = {8, 16, 24, 32, 48, 64};
+  return mode >= 0 && mode <= 5 ? kBits[mode] : 0;
+}
+
+// Modes 1, 4 and 5 take 10-bit samples as 2-byte words.
+bool UsesWordSamples(int32_t mode) {
+  return mode == 1 || mode == 4 || mode == 5;
+}
+
+int32_t SubSampleDivisor(int32_t sub_sample) {
+  switch (sub_sample) {
+    case 1:
+    case 17:
+      return 2;
+    case 2:
+    case 18:
+      return 4;
+    case 3:
+    case 19:
+      return 8;
+    default:
+      return 1;
+  }
+}
+
+}  // namespace
+
+bool CQuorix::CaptureRunning() const {
+  const int32_t mode = capture_mode;
+  return mode == kCaptureContinuous || mode == kCaptureTrigger;
+}
+
+CImageBuffer* CQuorix::RawBufferOfMode(int32_t mode) {
+  return UsesWordSamples(mode) ? &raw16_buffer() : &raw8_buffer();
+}
+
+CImageBuffer* CQuorix::FinishedImageOfMode(int32_t mode) {
+  switch (mode) {
+    case 0:
+      return &raw8_buffer();
+    case 1:
+      return &raw16_buffer();
+    case 2:
+      return &color24_buffer();
+    case 3:
+      return &color32_buffer();
+    case 4:
+      return &color48_buffer();
+    case 5:
+      return &color64_buffer();
+    default:
+      return nullptr;
+  }
+}
+
+bool CQuorix::PreparationIsCurrent() const {
+  const int32_t divisor = SubSampleDivisor(sub_sample);
+  return prepared_.color_mode == color_mode &&
+         prepared_.width == capture_window.effective_width / divisor &&
+         prepared_.height == capture_window.effective_height / divisor;
+}
+
+int32_t CQuorix::PrepareCapture() {
+  auto& sensor = device();
+  const int32_t instance = sensor.GetDeviceIndex();
+  if (!sensor.IsDevicePresent(instance)) {
+    RecordError(QUORIX_ERR_NOT_PRESENT);
+    return 0;
+  }
+  // Another camera object, maybe in another process, streams from this instance.
+  if (const DeviceSlot* slot = section_.Slot(instance); slot != nullptr && slot->owner_window != 0) {
+    RecordError(QUORIX_ERR_NOT_PRESENT);
+    return 0;
+  }
+  if (!CheckCaptureWindow()) {
+    RecordError(QUORIX_ERR_CAPTURE_WINDOW);
+    return 0;
+  }
+  const int32_t divisor = SubSampleDivisor(sub_sample);
+  const int32_t width = capture_window.effective_width / divisor;
+  const int32_t height = capture_window.effective_height / divisor;
+  const int32_t mode = color_mode;
+  prepared_ = PreparedCapture{};
+
+  // The buffers of the mode, in the order the pipeline needs them.
+  struct BufferStep {
+    bool wanted;
+    CImageBuffer* buffer;
+    int32_t bits_per_pixel;
+  };
+  const BufferStep steps[] = {
+      {mode >= 0 && mode <= 3, &raw8_buffer(), 8},
+      {UsesWordSamples(mode), &raw16_buffer(), 16},
+      {mode != 1 && BitsPerPixelOfMode(mode) != 0, &color24_buffer(), 24},
+      {mode == 3, &color32_buffer(), 32},
+      {mode == 4, &color48_buffer(), 48},
+      {mode == 5, &color64_buffer(), 64},
+  };
+  {
+    std::lock_guard frame(frame_lock_);
+    for (const BufferStep& step : steps) {
+      if (!step.wanted) continue;
+      if (!step.buffer->Create(width, height, step.bits_per_pixel)) {
+        RecordError(QUORIX_ERR_MEMORY);
+        return 0;
+      }
+      if (step.bits_per_pixel == 8) {
+        step.buffer->SetColorTable(CImageBuffer::kColorTableGrayRamp, nullptr, 0, 256);
+      }
+    }
+    if (BitsPerPixelOfMode(mode) == 0 || !work_buffer().CreateLike(FinishedImageOfMode(mode))) {
+      RecordError(QUORIX_ERR_MEMORY);
+      return 0;
+    }
+  }
+
+  sensor.SetWideMode(UsesWordSamples(mode) ? 1 : 0);
+  int32_t sensor_clock = 0;
+  if (!sensor.GetClockMode(sensor_clock) || sensor_clock != clock) {
+    sensor.SetClockMode(clock);
+    sensor.Pause(kClockSettleTime);
+    sensor.Init();
+  }
+  // A window the device refuses would leave its frame geometry larger than the new buffers.
+  if (sensor.SetWindow(capture_window.horizontal_start, capture_window.vertical_start,
+                       capture_window.effective_width, capture_window.effective_height,
+                       sub_sample) != 0) {
+    RecordError(QUORIX_ERR_CAPTURE_WINDOW);
+    return 0;
+  }
+  sensor.SetMirrorV(analog.mirror_v);
+  sensor.SetMirrorH(analog.mirror_h);
+  sensor.SetTriggerMode(0);
+  sensor.SetGain(static_cast<uint16_t>(analog.global_gain));
+  sensor.SetExposure(static_cast<uint16_t>(analog.exposure));
+  GetRealExposureTime(nullptr);
+  SizePreviewBuffer();
+  prepared_ = PreparedCapture{mode, width, height};
+  return 1;
+}
+
+int32_t CQuorix::Capture() {
+  std::lock_guard control(capture_control_);
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  switch (Admit(CaptureOperation::kCapture, capture_mode)) {
+    case Admission::kRefuse:
+      RecordError(QUORIX_ERR_NOT_READY);
+      return 0;
+    case Admission::kAlreadyDone:
+      return 1;
+    case Admission::kProceed:
+      break;
+  }
+  if (!PrepareCapture()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  capture_mode = kCaptureSnapshots;
+  return 1;
+}
+
+int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) {
+  std::lock_guard control(capture_control_);
+  if (!HasDevice() || Admit(CaptureOperation::kSnapShot, capture_mode) == Admission::kRefuse) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  auto& sensor = device();
+  // Prepared for snapshots, the capture handle stays open between frames; a setting changed
+  // since the preparation prepares again.
+  const bool keep_handle = capture_mode == kCaptureSnapshots;
+  if ((!keep_handle || !PreparationIsCurrent()) && !PrepareCapture()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  std::unique_lock frame(frame_lock_);
+  CImageBuffer* raw = RawBufferOfMode(prepared_.color_mode);
+  bool taken = sensor.CaptureOne() == 0;
+  if (taken && sensor.CopyCapturedFrame(raw->bits()) != 0) {
+    PostFrameError(QUORIX_ERR_TRANSFER);
+    taken = false;
+  }
+  if (!taken) {
+    if (!keep_handle) sensor.CloseCaptureHandle();
+    RecordError(QUORIX_ERR_TRANSFER);
+    return 0;
+  }
+  SpreadRawRows(*raw);
+  ConvertFrame();
+  image_ready = 1;
+  const bool copied = buffer == nullptr || size == 0 ||
+                      CopyImage(*FinishedImageOfMode(prepared_.color_mode), top_down_rows, buffer,
+                                size);
+  frame.unlock();
+  if (!keep_handle) sensor.CloseCaptureHandle();
+  if (!copied) {
+    RecordError(QUORIX_ERR_MEMORY);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t CQuorix::GetImage(uint8_t* buffer, int32_t size, int32_t top_down_rows) {
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  std::lock_guard frame(frame_lock_);
+  const CImageBuffer* image = FinishedImageOfMode(color_mode);
+  if (image == nullptr) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  if (image->empty() || buffer == nullptr) {
+    RecordError(QUORIX_ERR_MEMORY);
+    return 0;
+  }
+  if (CopyImage(*image, top_down_rows, buffer, size)) return 1;
+  RecordError(QUORIX_ERR_MEMORY);
+  return 0;
+}
+
+int32_t CQuorix::CopyImage(const CImageBuffer& image, int32_t top_down_rows, uint8_t* buffer,
+                           int32_t size) {
+  if (CopyImageRows(image, top_down_rows, buffer, size)) return 1;
+  PostFrameError(QUORIX_ERR_MEMORY);
+  RecordError(QUORIX_ERR_MEMORY);
+  return 0;
+}
+
+void CQuorix::PostFrameError(int32_t error) const {
+  if (QuorixWindow window = callback_window_.load(); window != nullptr) {
+    platform::PostWindowMessage(window, QUORIX_MSG_FRAME, 0, error);
+  }
+}
+
+void CQuorix::SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size,
+                                int32_t top_down_rows) {
+  std::lock_guard frame(frame_lock_);
+  callback_window_ = window;
+  app_buffer_ = buffer;
+  app_buffer_size_ = size;
+  app_top_down_rows_ = top_down_rows;
+}
+
+int32_t CQuorix::StartPreview() {
+  std::lock_guard control(capture_control_);
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  switch (Admit(CaptureOperation::kStartPreview, capture_mode)) {
+    case Admission::kRefuse:
+      RecordError(QUORIX_ERR_NOT_READY);
+      return 0;
+    case Admission::kAlreadyDone:
+      return 1;
+    case Admission::kProceed:
+      break;
+  }
+  if (!PrepareCapture()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  frame_counter_ = 0;
+  rate_window_start_ = platform::TickCountMs();
+  frame_rate = 0;
+  if (!StartCaptureThread(false)) {
+    StopPreview();
+    RecordError(QUORIX_ERR_THREAD);
+    return 0;
+  }
+  auto& sensor = device();
+  sensor.SetTriggerMode(0);
+  if (sensor.StartTransfer() != 0) {
+    StopPreview();
+    RecordError(QUORIX_ERR_DEVICE_REQUEST);
+    return 0;
+  }
+  capture_mode = kCaptureContinuous;
+  ClaimDeviceSlot(sensor.GetDeviceIndex());
+  return 1;
+}
+
+int32_t CQuorix::StopPreview() {
+  std::lock_guard control(capture_control_);
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  {
+    std::lock_guard run(run_mutex_);
+    run_flag = 0;
+  }
+  run_changed_.notify_all();
+  auto& sensor = device();
+  if (capture_mode != kCaptureIdle) {
+    capture_mode = kCaptureIdle;
+    // Leaving trigger mode also lets a read that waits for a trigger finish.
+    sensor.SetTriggerMode(0);
+    sensor.StopTransfer();
+    ReleaseDeviceSlot(sensor.GetDeviceIndex());
+  }
+  if (capture_thread_.joinable() && capture_thread_.get_id() != std::this_thread::get_id()) {
+    capture_thread_.join();
+  }
+  return 1;
+}
+
+int32_t CQuorix::Preview() {
+  std::lock_guard control(capture_control_);
+  SetCallbackTarget(nullptr, nullptr, 0, 0);
+  return StartPreviewWithWindow();
+}
+
+int32_t CQuorix::CallBackPreview(QuorixWindow window, uint8_t* buffer, int32_t size,
+                                 int32_t top_down_rows) {
+  std::lock_guard control(capture_control_);
+  SetCallbackTarget(window, buffer, size, top_down_rows);
+  return StartPreviewWithWindow();
+}
+
+int32_t CQuorix::StartPreviewWithWindow() {
+  if (!OpenPreviewWindow()) return 0;
+  if (!StartPreview()) {
+    Close();
+    RecordError(QUORIX_ERR_TRANSFER);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
+                         int32_t top_down_rows) {
+  std::lock_guard control(capture_control_);
+  if (!HasDevice() || Admit(CaptureOperation::kTrigger, capture_mode) == Admission::kRefuse) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  SetCallbackTarget(window, buffer, size, top_down_rows);
+  if (!OpenPreviewWindow()) return 0;
+  if (!PrepareCapture()) {
+    Close();
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  auto& sensor = device();
+  capture_mode = kCaptureTrigger;
+  trigger_timeout_ms = kTriggerDriverTimeoutMs;
+  sensor.SetDriverTimeout(kTriggerDriverTimeoutMs);
+  sensor.SetTriggerMode(1);
+  if (!StartCaptureThread(true)) {
+    Close();
+    RecordError(QUORIX_ERR_THREAD);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t CQuorix::StartCaptureThread(bool trigger) {
+  run_flag = 1;
+  try {
+    capture_thread_ = std::thread([this, trigger] { CaptureThread(trigger); });
+  } catch (const std::system_error&) {
+    run_flag = 0;
+    return 0;
+  }
+  return 1;
+}
+
+void CQuorix::CaptureThread(bool trigger) {
+  if (trigger) {
+    TriggerLoop();
+  } else {
+    PreviewLoop();
+  }
+}
+
+bool CQuorix::PauseUnlessStopped(int32_t milliseconds) {
+  std::unique_lock run(run_mutex_);
+  run_changed_.wait_for(run, std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds),
+                        [this] { return run_flag == 0; });
+  return run_flag != 0;
+}
+
+void CQuorix::UpdateFrameRate() {
+  ++frame_counter_;
+  const uint32_t elapsed = platform::TickCountMs() - rate_window_start_;
+  if (elapsed > 1000) {
+    frame_rate = static_cast<int32_t>(static_cast<double>(frame_counter_) * 10000.0 /
+                                      static_cast<double>(elapsed));
+    frame_counter_ = 0;
+    rate_window_start_ = platform::TickCountMs();
+  }
+}
+
+void CQuorix::FillFrameInfo(int32_t frame_rate_tenths) {
+  const CImageBuffer* raw = RawBufferOfMode(prepared_.color_mode);
+  frame_info_.size = sizeof frame_info_;
+  frame_info_.width = raw->width();
+  frame_info_.height = raw->height();
+  frame_info_.bits_per_pixel = BitsPerPixelOfMode(prepared_.color_mode);
+  frame_info_.frame_rate = frame_rate_tenths;
+  frame_info_.buffer = app_buffer_;
+}
+
+// Converts the raw frame now in the raw buffer and hands it on; the frame lock is held. False
+// when the copy into the application's buffer failed (no frame-ready message then).
+bool CQuorix::FinishFrame(int32_t frame_rate_tenths) {
+  SpreadRawRows(*RawBufferOfMode(prepared_.color_mode));
+  FillFrameInfo(frame_rate_tenths);
+  ConvertFrame();
+  image_ready = 1;
+  return app_buffer_ == nullptr || app_buffer_size_ == 0 ||
+         CopyImage(*FinishedImageOfMode(prepared_.color_mode), app_top_down_rows_, app_buffer_,
+                   app_buffer_size_);
+}
+
+void CQuorix::PostFrameReady() const {
+  if (QuorixWindow window = callback_window_.load(); window != nullptr) {
+    platform::PostWindowMessage(window, QUORIX_MSG_FRAME, reinterpret_cast<uintptr_t>(&frame_info_),
+                                0);
+  }
+}
+
+void CQuorix::PreviewLoop() {
+  auto& sensor = device();
+  while (run_flag != 0) {
+    if (!PauseUnlessStopped(wait_time_ms)) break;
+    if (run_flag != 1) continue;
+    const int32_t waited = sensor.WaitFrame();
+    if (waited == kWaitTransferEnded) {
+      run_flag = 0;
+      PostFrameError(QUORIX_ERR_TRANSFER_STOPPED);
+      RecordError(QUORIX_ERR_TRANSFER_STOPPED);
+      break;
+    }
+    if (waited != kWaitFrameReady) continue;
+    skipped_frames_.fetch_add(sensor.SkippedFrames(), std::memory_order_relaxed);
+    std::unique_lock frame(frame_lock_);
+    // Buffers made for another mode or size must not receive this frame.
+    if (!PreparationIsCurrent() ||
+        sensor.TakeFrame(RawBufferOfMode(prepared_.color_mode)->bits()) != 0) {
+      frame.unlock();
+      PostFrameError(QUORIX_ERR_TRANSFER);
+      RecordError(QUORIX_ERR_TRANSFER);
+      continue;
+    }
+    UpdateFrameRate();
+    const bool delivered = FinishFrame(frame_rate);
+    if (delivered) DrawPreview();
+    frame.unlock();
+    if (delivered) PostFrameReady();
+  }
+}
+
+void CQuorix::TriggerLoop() {
+  auto& sensor = device();
+  while (run_flag != 0) {
+    if (run_flag != 1) {
+      PauseUnlessStopped(kPausedPollMs);
+      continue;
+    }
+    const int32_t captured = sensor.CaptureOne();
+    if (run_flag == 0) break;
+    if (captured != 0) {
+      // An unplugged camera fails at once: do not spin on it.
+      PauseUnlessStopped(kPausedPollMs);
+      continue;
+    }
+    std::lock_guard frame(frame_lock_);
+    if (!PreparationIsCurrent()) continue;
+    sensor.CopyCapturedFrame(RawBufferOfMode(prepared_.color_mode)->bits());
+    if (!FinishFrame(0)) continue;
+    PostFrameReady();
+    DrawPreview();
+  }
+}
+
+int32_t CQuorix::GetRealExposureTime(int32_t* valid) {
+  if (!HasDevice()) {
+    if (valid != nullptr) *valid = 0;
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  const double period = ClockPeriodMs(clock);
+  exposure_arithmetic.clock_period_ms = period;
+  exposure_arithmetic.clocks_per_line = kClocksPerLine;
+  exposure_arithmetic.fixed_clocks = kFixedClocks;
+  if (valid != nullptr) *valid = 1;
+  const int32_t microseconds = ExposureMicroseconds(analog.exposure, period);
+  exposure_arithmetic.last_real_exposure_us = microseconds;
+  return microseconds;
+}
+
+int32_t CQuorix::SetRealExposureTime(int32_t microseconds) {
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  const double period = ClockPeriodMs(clock);
+  exposure_arithmetic.clock_period_ms = period;
+  exposure_arithmetic.clocks_per_line = kClocksPerLine;
+  exposure_arithmetic.fixed_clocks = kFixedClocks;
+  const int32_t lines = ExposureLinesFor(microseconds, period);
+  // A negative time is no exposure at all, not the shortest one.
+  if (microseconds < 0 || lines < 3 || lines > kShutterLines) {
+    RecordError(QUORIX_ERR_INVALID_ARGUMENT);
+    return 0;
+  }
+  analog.exposure = lines;
+  device().SetExposure(static_cast<uint16_t>(lines));
+  return 1;
+}
+
+}  // namespace quorix
