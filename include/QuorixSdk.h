@@ -115,6 +115,85 @@ QUORIX_API int32_t Quorix_GetDllVersion(void);
 
 /* Closes the preview window and stops capture. Always 1 for a known handle. */
 QUORIX_API int32_t Quorix_Close(QuorixHandle camera);
+/* Selects camera instance `number` (0 to 31) and loads its analog, filter and gray settings
+ * after saving those of the current one. Errors: 1 no device object; 2 not present. */
+QUORIX_API int32_t Quorix_SetDeviceNumber(QuorixHandle camera, int32_t number);
+/* Writes "QuorixM41RZ-PLD_NN" (NN = 01, 02, ... in the order found) into one 256-byte entry per
+ * present camera and empty strings into the entries up to 10; room for 32 entries is needed.
+ * Returns the number of cameras found. Errors: 1 no device object; 9 null buffer. */
+QUORIX_API int32_t Quorix_EnumDevice(QuorixHandle camera, char* entries);
+/* As Quorix_EnumDevice with 512-byte UTF-16 entries, from the presence last probed. */
+QUORIX_API int32_t Quorix_EnumDeviceW(QuorixHandle camera, QuorixWChar* entries);
+/* The name of instance `number` ("QuorixM41RZ-PLD_NN", NN = number + 1), cut to `length`
+ * characters with its terminator. Errors: 1 no device object; 9 length 14 or less, null buffer
+ * or number outside 0..31; 2 not present. */
+QUORIX_API int32_t Quorix_GetDeviceName(QuorixHandle camera, int32_t number, char* name,
+                                        int32_t length);
+/* As Quorix_GetDeviceName in UTF-16; `length` counts UTF-16 units. */
+QUORIX_API int32_t Quorix_GetDeviceNameW(QuorixHandle camera, int32_t number, QuorixWChar* name,
+                                         int32_t length);
+/* Fills the fields after `size` (which must be at least 36). Errors: 1 no device object; 9 null
+ * info; 5 size below 36. */
+QUORIX_API int32_t Quorix_GetCameraInfo(QuorixHandle camera, QuorixCameraInfo* info);
+
+/* ---- Simple settings ---- */
+
+/* 8, 16, 24, 32, 48 or 64 bits per pixel, used from the next capture; anything else: error 9. */
+QUORIX_API int32_t Quorix_SetColorMode(QuorixHandle camera, int32_t bits);
+/* 8, 10, 24, 32, 42 or 58 for the six colour modes (-1 for an unknown handle). */
+QUORIX_API int32_t Quorix_GetColorMode(QuorixHandle camera);
+/* Only 0 (full resolution) is accepted; any other value returns 0 and records nothing. */
+QUORIX_API int32_t Quorix_SetSubSample(QuorixHandle camera, int32_t value);
+/* The sub-sampling value (-1 for an unknown handle). */
+QUORIX_API int32_t Quorix_GetSubSample(QuorixHandle camera);
+/* Pause of continuous capture per frame, ms; a negative value returns 0 and records nothing. */
+QUORIX_API int32_t Quorix_SetWaitTime(QuorixHandle camera, int32_t ms);
+/* The pause in ms (-1 for an unknown handle). */
+QUORIX_API int32_t Quorix_GetWaitTime(QuorixHandle camera);
+/* Sensor clock for the next capture: 0 normal (24 MHz), 1 half (12 MHz), 2 high (40 MHz). Not
+ * checked; returns 1. */
+QUORIX_API int32_t Quorix_SetHalfClock(QuorixHandle camera, int32_t clock);
+/* The camera's clock mode with *valid = 1; without a device object or when it cannot be read:
+ * *valid = 0, 0, and QUORIX_MSG_ERROR 1 is posted without recording. `valid` may be null. */
+QUORIX_API int32_t Quorix_GetHalfClock(QuorixHandle camera, int32_t* valid);
+/* Mirroring in software, 0 or 1. No device object: error 1. */
+QUORIX_API int32_t Quorix_SetMirrorH(QuorixHandle camera, int32_t flag);
+/* The horizontal mirror flag. No device object: error 1, 0. */
+QUORIX_API int32_t Quorix_GetMirrorH(QuorixHandle camera);
+/* As Quorix_SetMirrorH, but without a device object error 1 is posted only. */
+QUORIX_API int32_t Quorix_SetMirrorV(QuorixHandle camera, int32_t flag);
+/* The vertical mirror flag; without a device object error 1 is posted only, 0. */
+QUORIX_API int32_t Quorix_GetMirrorV(QuorixHandle camera);
+/* Automatic exposure: 0 off, 1 by exposure, 2 by gain; above 2 (unsigned) error 9 is posted
+ * only, 0. */
+QUORIX_API int32_t Quorix_SetAutoIris(QuorixHandle camera, int32_t mode);
+/* The automatic exposure mode; *valid = 1 (`valid` may be null). */
+QUORIX_API int32_t Quorix_GetAutoIris(QuorixHandle camera, int32_t* valid);
+
+/* ---- Device access ---- */
+
+/* Sensor register (low 8 bits of `reg`, so 0 to 255; 192 to 255 do not exist) as last written,
+ * with *valid = 1. Failure: *valid = 0, 0, error 6; no device object: error 1. `valid` may be
+ * null. The Ex form behaves alike. */
+QUORIX_API int32_t Quorix_ReadRegister(QuorixHandle camera, int32_t reg, int32_t* valid);
+QUORIX_API int32_t Quorix_ReadRegisterEx(QuorixHandle camera, int32_t reg, int32_t* valid);
+/* Writes the low 16 bits of `value` to sensor register (low 8 bits of) `reg`; the register keeps
+ * its 6 significant bits. Errors: 6 request failed; 1 no device object. */
+QUORIX_API int32_t Quorix_WriteRegister(QuorixHandle camera, int32_t reg, int32_t value);
+/* As Quorix_WriteRegister with the whole 32-bit value. */
+QUORIX_API int32_t Quorix_WriteRegisterEx(QuorixHandle camera, int32_t reg, int32_t value);
+/* Byte `index` (0 to 255) of the camera's EEPROM identifier area with *valid = 1; failure or no
+ * device object: *valid = 0, 0, error 1 posted only. */
+QUORIX_API int32_t Quorix_ReadSromID(QuorixHandle camera, int32_t index, int32_t* valid);
+/* Writes byte `index` (0 to 255) of the identifier area (low 8 bits of `value`); failure or no
+ * device object: 0, error 1 posted only. */
+QUORIX_API int32_t Quorix_WriteSromID(QuorixHandle camera, int32_t index, int32_t value);
+/* Reads the camera's general-purpose I/O port into *port (0 when the read fails) and returns 1.
+ * No device object: 0, error 1 posted only; null port: 0, error 9 posted only. */
+QUORIX_API int32_t Quorix_GetIOPort(QuorixHandle camera, uint8_t* port);
+/* Writes the low 8 bits of `value` to the I/O port: 1, or 0 when the request failed. No device
+ * object: 0, error 1 posted only. */
+QUORIX_API int32_t Quorix_SetIOPort(QuorixHandle camera, int32_t value);
 
 /* ---- Capture ----
  * Capture modes: idle; continuous (Quorix_StartPreview, Quorix_Preview, Quorix_CallBackPreview);

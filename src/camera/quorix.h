@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "camera/error_history.h"
 #include "camera/shared_section.h"
 #include "common/relaxed.h"
+#include "device/quorix_m41_sdk.h"
 #include "settings/camera_settings.h"
 
 namespace quorix {
@@ -55,15 +57,51 @@ class CQuorix {
   int32_t ClaimDeviceSlot(int32_t number);
   int32_t ReleaseDeviceSlot(int32_t number);
 
+  // ---- devices (quorix_device.cpp) ----
+  int32_t SetDeviceNumber(int32_t number);
+  int32_t EnumDevice(char* entries);          // 256-byte entries
+  int32_t EnumDeviceW(QuorixWChar* entries);  // 512-byte entries
+  int32_t GetDeviceName(int32_t number, char* name, int32_t length);
+  int32_t GetDeviceNameW(int32_t number, QuorixWChar* name, int32_t length);
+  int32_t GetCameraInfo(QuorixCameraInfo* info);
+  int32_t ReadRegister(uint8_t reg, int32_t* valid);
+  int32_t WriteRegister(uint8_t reg, uint32_t value);
+  int32_t ReadSromId(int32_t index, int32_t* valid);
+  int32_t WriteSromId(int32_t index, int32_t value);
+  int32_t GetIOPort(uint8_t* port);
+  int32_t SetIOPort(int32_t value);
+
+  // ---- simple settings (quorix_simple_settings.cpp) ----
+  int32_t SetColorMode(int32_t bits);
+  int32_t GetColorMode() const;
+  int32_t SetSubSample(int32_t value);
+  int32_t GetSubSample() const { return sub_sample; }
+  int32_t SetWaitTime(int32_t ms);
+  int32_t GetWaitTime() const { return wait_time_ms; }
+  int32_t SetHalfClock(int32_t value);
+  int32_t GetHalfClock(int32_t* valid);
+  int32_t SetMirrorH(int32_t flag);
+  int32_t GetMirrorH();
+  int32_t SetMirrorV(int32_t flag);
+  int32_t GetMirrorV();
+  int32_t SetAutoIris(int32_t mode);
+  int32_t GetAutoIris(int32_t* valid) const;
+
   // ---- errors ----
   // Keeps `error` in the history and posts it to the notification window, if there is one.
   int32_t RecordError(int32_t error);
   // Posts `error` without recording it, also with no notification window (then to the calling
   // thread's queue).
   void PostError(int32_t error) const;
+  // RecordError, then the failure result 0.
+  int32_t Fail(int32_t error) {
+    RecordError(error);
+    return 0;
+  }
   int32_t GetLastError() { return errors_.Pop(); }
 
-  bool HasDevice() const { return has_device_; }
+  bool HasDevice() const { return device_ != nullptr; }
+  CQuorixM41TQPLDSdk* device() const { return device_.get(); }
   QuorixWindow notify_window() const { return notify_window_; }
   const CSharedSection& shared_section() const { return section_; }
 
@@ -138,8 +176,6 @@ class CQuorix {
   void PostFrameError(int32_t error) const;
   void PostFrameReady() const;
   bool PauseUnlessStopped(int32_t milliseconds);
-  CImageBuffer* RawBufferOfMode(int32_t mode);
-  CImageBuffer* FinishedImageOfMode(int32_t mode);
 
   int32_t OpenPreviewWindow();
   QuorixWindow CreatePreviewWindow();
@@ -168,8 +204,23 @@ class CQuorix {
   void* preview_context_ = nullptr;
   std::string window_class_name_;
 
+  // Sends the analog values (gain, exposure, mirrors) to the device object, in that order.
+  void ApplyAnalogSettings();
+  // The nine image buffers of a new camera; true when all exist.
+  bool CreateImageBuffers();
+
+  // ---- stored settings (quorix_settings_io.cpp); n is a device number ----
+  int32_t LoadCaptureWindow();
+  int32_t LoadVideoFormat();
+  int32_t LoadAnalogSettings(int32_t n);
+  int32_t LoadFilterSettings(int32_t n);
+  int32_t LoadGraySettings(int32_t n);
+  int32_t SaveAnalogSettings(int32_t n);
+  int32_t SaveFilterSettings(int32_t n);
+  int32_t SaveGraySettings(int32_t n);
+
   CSharedSection section_;
-  bool has_device_ = false;
+  std::unique_ptr<CQuorixM41TQPLDSdk> device_;
   QuorixWindow notify_window_ = nullptr;
   ErrorHistory errors_;
   std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save

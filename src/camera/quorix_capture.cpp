@@ -14,11 +14,8 @@
 namespace quorix {
 namespace {
 
-// Device-layer results (WaitFrame): transfer ended or no frame in time; a new frame is ready.
-constexpr int32_t kWaitTransferEnded = 1;
-constexpr int32_t kWaitFrameReady = 3;
 constexpr int32_t kTriggerDriverTimeoutMs = 3000;
-constexpr auto kClockSettleTime = std::chrono::milliseconds(100);
+constexpr uint32_t kClockSettleMs = 100;
 constexpr int32_t kPausedPollMs = 10;
 
 int32_t BitsPerPixelOfMode(int32_t mode) {
@@ -54,29 +51,6 @@ bool CQuorix::CaptureRunning() const {
   return mode == kCaptureContinuous || mode == kCaptureTrigger;
 }
 
-CImageBuffer* CQuorix::RawBufferOfMode(int32_t mode) {
-  return UsesWordSamples(mode) ? &raw16_buffer() : &raw8_buffer();
-}
-
-CImageBuffer* CQuorix::FinishedImageOfMode(int32_t mode) {
-  switch (mode) {
-    case 0:
-      return &raw8_buffer();
-    case 1:
-      return &raw16_buffer();
-    case 2:
-      return &color24_buffer();
-    case 3:
-      return &color32_buffer();
-    case 4:
-      return &color48_buffer();
-    case 5:
-      return &color64_buffer();
-    default:
-      return nullptr;
-  }
-}
-
 bool CQuorix::PreparationIsCurrent() const {
   const int32_t divisor = SubSampleDivisor(sub_sample);
   return prepared_.color_mode == color_mode &&
@@ -85,7 +59,7 @@ bool CQuorix::PreparationIsCurrent() const {
 }
 
 int32_t CQuorix::PrepareCapture() {
-  auto& sensor = device();
+  auto& sensor = *device_;
   const int32_t instance = sensor.GetDeviceIndex();
   if (!sensor.IsDevicePresent(instance)) {
     RecordError(QUORIX_ERR_NOT_PRESENT);
@@ -113,18 +87,18 @@ int32_t CQuorix::PrepareCapture() {
     int32_t bits_per_pixel;
   };
   const BufferStep steps[] = {
-      {mode >= 0 && mode <= 3, &raw8_buffer(), 8},
-      {UsesWordSamples(mode), &raw16_buffer(), 16},
-      {mode != 1 && BitsPerPixelOfMode(mode) != 0, &color24_buffer(), 24},
-      {mode == 3, &color32_buffer(), 32},
-      {mode == 4, &color48_buffer(), 48},
-      {mode == 5, &color64_buffer(), 64},
+      {mode >= 0 && mode <= 3, buffers_.raw8.get(), 8},
+      {UsesWordSamples(mode), buffers_.raw16.get(), 16},
+      {mode != 1 && BitsPerPixelOfMode(mode) != 0, buffers_.color24.get(), 24},
+      {mode == 3, buffers_.color32.get(), 32},
+      {mode == 4, buffers_.color48.get(), 48},
+      {mode == 5, buffers_.color64.get(), 64},
   };
   {
     std::lock_guard frame(frame_lock_);
     for (const BufferStep& step : steps) {
       if (!step.wanted) continue;
-      if (!step.buffer->Create(width, height, step.bits_per_pixel)) {
+      if (step.buffer == nullptr || !step.buffer->Create(width, height, step.bits_per_pixel)) {
         RecordError(QUORIX_ERR_MEMORY);
         return 0;
       }
@@ -132,7 +106,8 @@ int32_t CQuorix::PrepareCapture() {
         step.buffer->SetColorTable(CImageBuffer::kColorTableGrayRamp, nullptr, 0, 256);
       }
     }
-    if (BitsPerPixelOfMode(mode) == 0 || !work_buffer().CreateLike(FinishedImageOfMode(mode))) {
+    if (BitsPerPixelOfMode(mode) == 0 || buffers_.work_copy == nullptr ||
+        !buffers_.work_copy->CreateLike(buffers_.FinishedImage(mode))) {
       RecordError(QUORIX_ERR_MEMORY);
       return 0;
     }
@@ -142,7 +117,7 @@ int32_t CQuorix::PrepareCapture() {
   int32_t sensor_clock = 0;
   if (!sensor.GetClockMode(sensor_clock) || sensor_clock != clock) {
     sensor.SetClockMode(clock);
-    sensor.Pause(kClockSettleTime);
+    ActiveDevicePort().Pause(kClockSettleMs);
     sensor.Init();
   }
   // A window the device refuses would leave its frame geometry larger than the new buffers.
@@ -192,7 +167,7 @@ int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) 
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  auto& sensor = device();
+  auto& sensor = *device_;
   // Prepared for snapshots, the capture handle stays open between frames; a setting changed
   // since the preparation prepares again.
   const bool keep_handle = capture_mode == kCaptureSnapshots;
@@ -201,7 +176,7 @@ int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) 
     return 0;
   }
   std::unique_lock frame(frame_lock_);
-  CImageBuffer* raw = RawBufferOfMode(prepared_.color_mode);
+  CImageBuffer* raw = buffers_.RawBuffer(prepared_.color_mode);
   bool taken = sensor.CaptureOne() == 0;
   if (taken && sensor.CopyCapturedFrame(raw->bits()) != 0) {
     PostFrameError(QUORIX_ERR_TRANSFER);
@@ -216,7 +191,7 @@ int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) 
   ConvertFrame();
   image_ready = 1;
   const bool copied = buffer == nullptr || size == 0 ||
-                      CopyImage(*FinishedImageOfMode(prepared_.color_mode), top_down_rows, buffer,
+                      CopyImage(*buffers_.FinishedImage(prepared_.color_mode), top_down_rows, buffer,
                                 size);
   frame.unlock();
   if (!keep_handle) sensor.CloseCaptureHandle();
@@ -233,7 +208,7 @@ int32_t CQuorix::GetImage(uint8_t* buffer, int32_t size, int32_t top_down_rows) 
     return 0;
   }
   std::lock_guard frame(frame_lock_);
-  const CImageBuffer* image = FinishedImageOfMode(color_mode);
+  const CImageBuffer* image = buffers_.FinishedImage(color_mode);
   if (image == nullptr) {
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
@@ -297,7 +272,7 @@ int32_t CQuorix::StartPreview() {
     RecordError(QUORIX_ERR_THREAD);
     return 0;
   }
-  auto& sensor = device();
+  auto& sensor = *device_;
   sensor.SetTriggerMode(0);
   if (sensor.StartTransfer() != 0) {
     StopPreview();
@@ -320,7 +295,7 @@ int32_t CQuorix::StopPreview() {
     run_flag = 0;
   }
   run_changed_.notify_all();
-  auto& sensor = device();
+  auto& sensor = *device_;
   if (capture_mode != kCaptureIdle) {
     capture_mode = kCaptureIdle;
     // Leaving trigger mode also lets a read that waits for a trigger finish.
@@ -371,7 +346,7 @@ int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  auto& sensor = device();
+  auto& sensor = *device_;
   capture_mode = kCaptureTrigger;
   trigger_timeout_ms = kTriggerDriverTimeoutMs;
   sensor.SetDriverTimeout(kTriggerDriverTimeoutMs);
@@ -422,7 +397,7 @@ void CQuorix::UpdateFrameRate() {
 }
 
 void CQuorix::FillFrameInfo(int32_t frame_rate_tenths) {
-  const CImageBuffer* raw = RawBufferOfMode(prepared_.color_mode);
+  const CImageBuffer* raw = buffers_.RawBuffer(prepared_.color_mode);
   frame_info_.size = sizeof frame_info_;
   frame_info_.width = raw->width();
   frame_info_.height = raw->height();
@@ -434,12 +409,12 @@ void CQuorix::FillFrameInfo(int32_t frame_rate_tenths) {
 // Converts the raw frame now in the raw buffer and hands it on; the frame lock is held. False
 // when the copy into the application's buffer failed (no frame-ready message then).
 bool CQuorix::FinishFrame(int32_t frame_rate_tenths) {
-  SpreadRawRows(*RawBufferOfMode(prepared_.color_mode));
+  SpreadRawRows(*buffers_.RawBuffer(prepared_.color_mode));
   FillFrameInfo(frame_rate_tenths);
   ConvertFrame();
   image_ready = 1;
   return app_buffer_ == nullptr || app_buffer_size_ == 0 ||
-         CopyImage(*FinishedImageOfMode(prepared_.color_mode), app_top_down_rows_, app_buffer_,
+         CopyImage(*buffers_.FinishedImage(prepared_.color_mode), app_top_down_rows_, app_buffer_,
                    app_buffer_size_);
 }
 
@@ -451,23 +426,28 @@ void CQuorix::PostFrameReady() const {
 }
 
 void CQuorix::PreviewLoop() {
-  auto& sensor = device();
+  auto& sensor = *device_;
   while (run_flag != 0) {
     if (!PauseUnlessStopped(wait_time_ms)) break;
     if (run_flag != 1) continue;
+    const int32_t read_before = sensor.read_index();
     const int32_t waited = sensor.WaitFrame();
-    if (waited == kWaitTransferEnded) {
+    if (waited == kWaitFailed) {
       run_flag = 0;
       PostFrameError(QUORIX_ERR_TRANSFER_STOPPED);
       RecordError(QUORIX_ERR_TRANSFER_STOPPED);
       break;
     }
-    if (waited != kWaitFrameReady) continue;
-    skipped_frames_.fetch_add(sensor.SkippedFrames(), std::memory_order_relaxed);
+    if (waited != kWaitReady) continue;
+    // The wait moved the read index to the newest frame: the ones between were passed over.
+    if (const int32_t count = sensor.buffer_count(); count > 0) {
+      const auto passed = static_cast<uint32_t>((sensor.read_index() - read_before + count) % count);
+      skipped_frames_.fetch_add(passed, std::memory_order_relaxed);
+    }
     std::unique_lock frame(frame_lock_);
     // Buffers made for another mode or size must not receive this frame.
     if (!PreparationIsCurrent() ||
-        sensor.TakeFrame(RawBufferOfMode(prepared_.color_mode)->bits()) != 0) {
+        sensor.TakeFrame(buffers_.RawBuffer(prepared_.color_mode)->bits()) != 0) {
       frame.unlock();
       PostFrameError(QUORIX_ERR_TRANSFER);
       RecordError(QUORIX_ERR_TRANSFER);
@@ -482,7 +462,7 @@ void CQuorix::PreviewLoop() {
 }
 
 void CQuorix::TriggerLoop() {
-  auto& sensor = device();
+  auto& sensor = *device_;
   while (run_flag != 0) {
     if (run_flag != 1) {
       PauseUnlessStopped(kPausedPollMs);
@@ -497,7 +477,7 @@ void CQuorix::TriggerLoop() {
     }
     std::lock_guard frame(frame_lock_);
     if (!PreparationIsCurrent()) continue;
-    sensor.CopyCapturedFrame(RawBufferOfMode(prepared_.color_mode)->bits());
+    sensor.CopyCapturedFrame(buffers_.RawBuffer(prepared_.color_mode)->bits());
     if (!FinishFrame(0)) continue;
     PostFrameReady();
     DrawPreview();
@@ -536,7 +516,7 @@ int32_t CQuorix::SetRealExposureTime(int32_t microseconds) {
     return 0;
   }
   analog.exposure = lines;
-  device().SetExposure(static_cast<uint16_t>(lines));
+  device_->SetExposure(static_cast<uint16_t>(lines));
   return 1;
 }
 

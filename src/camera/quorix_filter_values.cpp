@@ -39,9 +39,9 @@ int32_t CQuorix::SetFilterValue(int32_t id, int32_t value) {
     analog.color_gain_g1 = value;
     analog.color_gain_g2 = value;
     analog.color_gain_b = value;
-    device().SetGain(static_cast<uint16_t>(value));
+    device_->SetGain(static_cast<uint16_t>(value));
   } else if (row->kind == FilterValueKind::kSensorExposure) {
-    device().SetExposure(static_cast<uint16_t>(value));
+    device_->SetExposure(static_cast<uint16_t>(value));
   }
   return 1;
 }
@@ -66,9 +66,9 @@ int32_t CQuorix::GetFilterValue(int32_t id, int32_t* valid) {
       return 0;
     // What the sensor was last given, not what was asked for.
     case FilterValueKind::kSensorGain:
-      return static_cast<uint16_t>(device().GetGain());
+      return static_cast<uint16_t>(device_->GetGain());
     case FilterValueKind::kSensorExposure:
-      return static_cast<uint16_t>(device().GetExposure());
+      return static_cast<uint16_t>(device_->GetExposure());
     default:
       return row->filter_field != nullptr ? filter.*row->filter_field
                                           : analog.*row->analog_field;

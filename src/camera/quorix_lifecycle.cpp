@@ -9,8 +9,15 @@ namespace quorix {
 CQuorix::CQuorix() = default;
 
 CQuorix::~CQuorix() {
+  if (device_) {
+    const int32_t index = device_->GetDeviceIndex();
+    SaveAnalogSettings(index);
+    SaveFilterSettings(index);
+    SaveGraySettings(index);
+  }
   Close();
   ReleaseDeviceSlot(device_number);
+  device_.reset();
   section_.CloseSection();
 }
 
@@ -24,12 +31,20 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
   }
+  bool created = true;
+  try {
+    device_ = std::make_unique<CQuorixM41TQPLDSdk>();
+  } catch (const std::bad_alloc&) {
+    created = false;
+  }
+  created = CreateImageBuffers() && created;
   notify_window_ = notify_window;
-  if (!has_device_) {
-    // The device object and image buffers are not available in this build of the library.
+  if (!created) {
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
   }
+  LoadCaptureWindow();
+  device_->Init();
   if (!CheckCaptureWindow()) {
     RecordError(QUORIX_ERR_CAPTURE_WINDOW);
     capture_window.total_width = kSensorWidth;
@@ -39,11 +54,30 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
     capture_window.horizontal_start = 0;
     capture_window.vertical_start = 0;
   }
+  device_->SetWindow(capture_window.horizontal_start, capture_window.vertical_start,
+                     capture_window.effective_width, capture_window.effective_height, sub_sample);
   preview_x = 0;
   preview_y = 0;
   preview_width = capture_window.effective_width.load();
   preview_height = capture_window.effective_height.load();
+  LoadFilterSettings(device_number);
+  LoadGraySettings(device_number);
+  LoadAnalogSettings(device_number);
+  ApplyAnalogSettings();
+  LoadVideoFormat();
   return 1;
+}
+
+void CQuorix::ApplyAnalogSettings() {
+  device_->SetGain(analog.global_gain & 0xFFFF);
+  device_->SetExposure(analog.exposure & 0xFFFF);
+  device_->SetMirrorV(analog.mirror_v);
+  device_->SetMirrorH(analog.mirror_h);
+}
+
+// The image buffers are made by the image pipeline; none are needed before the first capture.
+bool CQuorix::CreateImageBuffers() {
+  return true;
 }
 
 int32_t CQuorix::Close() {
@@ -52,7 +86,7 @@ int32_t CQuorix::Close() {
   StopPreview();
   ClosePreviewWindow();
   image_ready = 0;
-  if (has_device_) device().CloseCaptureHandle();
+  if (device_) device_->CloseCaptureHandle();
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "camera/quorix.h"
 #include "image/image_buffer.h"
+#include "image/preview_picture.h"
 #include "platform/clock.h"
 #include "platform/preview_window.h"
 
@@ -123,35 +124,30 @@ void CQuorix::SizePreviewBuffer() {
     return;
   }
   std::lock_guard frame(frame_lock_);
+  CImageBuffer* preview = buffers_.preview.get();
   const bool gray = color_mode == 0 || color_mode == 1;
-  if (preview_buffer().Create(width, height, gray ? 8 : 24) && gray) {
-    preview_buffer().SetColorTable(CImageBuffer::kColorTableGrayRamp, nullptr, 0, 256);
+  if (preview != nullptr && preview->Create(width, height, gray ? 8 : 24) && gray) {
+    preview->SetColorTable(CImageBuffer::kColorTableGrayRamp, nullptr, 0, 256);
   }
 }
 
 int32_t CQuorix::DrawPreview() {
-  const CImageBuffer* picture = PreviewPicture();
+  const int32_t mode = prepared_.color_mode;
+  CImageBuffer* picture = MakePreviewPicture(mode, buffers_);
   if (!platform::IsWindowShown(preview_window_)) return 0;
   int32_t width = 0, height = 0;
   platform::WindowClientSize(preview_window_, width, height);
-  if (width <= 0 || height <= 0 || preview_context_ == nullptr || picture == nullptr ||
-      picture->empty()) {
-    return 1;
+  if (width <= 0 || height <= 0 || preview_context_ == nullptr) return 1;
+  const PreviewPlan plan = PlanPreview(mode, picture, width, height, buffers_);
+  switch (plan.how) {
+    case PreviewDraw::kStretchFlipped:
+      return platform::DrawPictureTurnedOver(preview_context_, PictureOf(*plan.source)) ? 1 : 0;
+    case PreviewDraw::kCopy:
+      return platform::DrawPicture(preview_context_, PictureOf(*plan.source)) ? 1 : 0;
+    case PreviewDraw::kNothing:
+      break;
   }
-  const bool gray = prepared_.color_mode == 0 || prepared_.color_mode == 1;
-  // Mode 1's picture is drawn through the preview buffer whatever the size.
-  if (width == picture->width() && height == picture->height() && prepared_.color_mode != 1) {
-    return platform::DrawPictureTurnedOver(preview_context_, PictureOf(*picture)) ? 1 : 0;
-  }
-  CImageBuffer& scaled = preview_buffer();
-  if (scaled.width() != width || scaled.height() != height ||
-      scaled.bits_per_pixel() != (gray ? 8 : 24)) {
-    scaled.Free();
-    if (!scaled.Create(width, height, gray ? 8 : 24)) return 0;
-    if (gray) scaled.SetColorTable(CImageBuffer::kColorTableGrayRamp, nullptr, 0, 256);
-  }
-  ScalePreviewPicture(*picture, scaled);
-  return platform::DrawPicture(preview_context_, PictureOf(scaled)) ? 1 : 0;
+  return 1;
 }
 
 }  // namespace quorix

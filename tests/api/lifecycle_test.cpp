@@ -43,28 +43,27 @@ TEST(Lifecycle, EachRecordedErrorReachesTheNotificationWindowAndTheRightHistory)
   ASSERT_NE(second, 0);
   ASSERT_NE(first, second);
 
-  // Without a camera device, initialisation reports error 5 to its own window only.
+  // Initialisation does not need a camera attached: nothing is reported.
+  EXPECT_FALSE(first_window.Next(0).has_value());
+  EXPECT_EQ(Quorix_GetLastError(first), 0);
+
+  // Errors reach their own camera's window and history; calls alternate between the cameras.
+  EXPECT_EQ(Quorix_SetColorMode(first, 12), 0);
+  EXPECT_EQ(Quorix_SetColorMode(second, 7), 0);
+  EXPECT_EQ(Quorix_GetCameraInfo(first, nullptr), 0);
   for (MessageWindow* window : {&first_window, &second_window}) {
     const auto message = window->Next(kWait);
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ(message->message, static_cast<uint32_t>(QUORIX_MSG_ERROR));
     EXPECT_EQ(message->wparam, 0u);
-    EXPECT_EQ(message->lparam, QUORIX_ERR_MEMORY);
-    EXPECT_FALSE(window->Next(0).has_value());
+    EXPECT_EQ(message->lparam, QUORIX_ERR_INVALID_ARGUMENT);
   }
-
-  // Close with no device object records "not ready"; calls alternate between the cameras.
-  EXPECT_EQ(Quorix_Close(first), 1);
-  EXPECT_EQ(Quorix_Close(first), 1);
-  EXPECT_EQ(Quorix_Close(second), 1);
-  EXPECT_EQ(first_window.Next(kWait)->lparam, QUORIX_ERR_NOT_READY);
-  EXPECT_EQ(second_window.Next(kWait)->lparam, QUORIX_ERR_NOT_READY);
-  EXPECT_EQ(Quorix_GetLastError(first), QUORIX_ERR_NOT_READY);
-  EXPECT_EQ(Quorix_GetLastError(second), QUORIX_ERR_NOT_READY);
-  EXPECT_EQ(Quorix_GetLastError(second), QUORIX_ERR_MEMORY);
+  EXPECT_EQ(first_window.Next(kWait)->lparam, QUORIX_ERR_INVALID_ARGUMENT);
+  EXPECT_FALSE(second_window.Next(0).has_value());
+  EXPECT_EQ(Quorix_GetLastError(second), QUORIX_ERR_INVALID_ARGUMENT);
   EXPECT_EQ(Quorix_GetLastError(second), 0);
-  EXPECT_EQ(Quorix_GetLastError(first), QUORIX_ERR_NOT_READY);
-  EXPECT_EQ(Quorix_GetLastError(first), QUORIX_ERR_MEMORY);
+  EXPECT_EQ(Quorix_GetLastError(first), QUORIX_ERR_INVALID_ARGUMENT);
+  EXPECT_EQ(Quorix_GetLastError(first), QUORIX_ERR_INVALID_ARGUMENT);
   EXPECT_EQ(Quorix_GetLastError(first), 0);
 
   EXPECT_EQ(Quorix_Release(first), 1);
@@ -74,8 +73,10 @@ TEST(Lifecycle, EachRecordedErrorReachesTheNotificationWindowAndTheRightHistory)
 TEST(Lifecycle, TheHistoryKeepsTheTwentyNewest) {
   const QuorixHandle camera = Quorix_Initialize(nullptr);
   ASSERT_NE(camera, 0);
-  for (int i = 0; i < 24; ++i) Quorix_Close(camera);  // 1 + 24 recorded errors
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(Quorix_GetLastError(camera), QUORIX_ERR_NOT_READY) << i;
+  for (int i = 0; i < 25; ++i) Quorix_SetColorMode(camera, 12);  // 25 recorded errors
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(Quorix_GetLastError(camera), QUORIX_ERR_INVALID_ARGUMENT) << i;
+  }
   EXPECT_EQ(Quorix_GetLastError(camera), 0);
   EXPECT_EQ(Quorix_Release(camera), 1);
 }

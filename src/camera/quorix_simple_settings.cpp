@@ -1,0 +1,103 @@
+// Settings the exports set and read directly: colour mode, sub-sampling, wait time, clock,
+// mirrors and the automatic exposure mode.
+#include "camera/quorix.h"
+
+namespace quorix {
+namespace {
+
+// Bits per pixel of colour-mode codes 0 to 5, as set, and as reported back.
+constexpr int32_t kModeBits[] = {8, 16, 24, 32, 48, 64};
+constexpr int32_t kReportedBits[] = {8, 10, 24, 32, 42, 58};
+
+}  // namespace
+
+int32_t CQuorix::SetColorMode(int32_t bits) {
+  for (int32_t code = 0; code < 6; ++code) {
+    if (kModeBits[code] == bits) {
+      // The running capture's buffers were made for the current mode.
+      if (code != color_mode && CaptureRunning()) return Fail(QUORIX_ERR_NOT_READY);
+      color_mode = code;
+      return 1;
+    }
+  }
+  return Fail(QUORIX_ERR_INVALID_ARGUMENT);
+}
+
+int32_t CQuorix::GetColorMode() const {
+  const int32_t code = color_mode;
+  return (code >= 0 && code < 6) ? kReportedBits[code] : -1;
+}
+
+int32_t CQuorix::SetSubSample(int32_t value) {
+  if (value != 0) return 0;
+  sub_sample = value;
+  return 1;
+}
+
+int32_t CQuorix::SetWaitTime(int32_t ms) {
+  if (ms < 0) return 0;
+  wait_time_ms = ms;
+  return 1;
+}
+
+int32_t CQuorix::SetHalfClock(int32_t value) {
+  clock = value;  // applied at the next capture preparation
+  return 1;
+}
+
+int32_t CQuorix::GetHalfClock(int32_t* valid) {
+  if (valid != nullptr) *valid = 0;
+  int32_t mode = 0;
+  if (!device_ || !device_->GetClockMode(mode)) {
+    PostError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  if (valid != nullptr) *valid = 1;
+  return mode;
+}
+
+int32_t CQuorix::SetMirrorH(int32_t flag) {
+  if (!device_) return Fail(QUORIX_ERR_NOT_READY);
+  device_->SetMirrorH(flag != 0);
+  analog.mirror_h = flag != 0 ? 1 : 0;
+  return 1;
+}
+
+int32_t CQuorix::GetMirrorH() {
+  if (!device_) return Fail(QUORIX_ERR_NOT_READY);
+  return analog.mirror_h;
+}
+
+int32_t CQuorix::SetMirrorV(int32_t flag) {
+  if (!device_) {
+    PostError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  device_->SetMirrorV(flag != 0);
+  analog.mirror_v = flag != 0 ? 1 : 0;
+  return 1;
+}
+
+int32_t CQuorix::GetMirrorV() {
+  if (!device_) {
+    PostError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  return analog.mirror_v;
+}
+
+int32_t CQuorix::SetAutoIris(int32_t mode) {
+  if (static_cast<uint32_t>(mode) > 2) {
+    PostError(QUORIX_ERR_INVALID_ARGUMENT);
+    return 0;
+  }
+  analog.auto_iris = mode;
+  return 1;
+}
+
+int32_t CQuorix::GetAutoIris(int32_t* valid) const {
+  if (valid != nullptr) *valid = 1;
+  return analog.auto_iris;
+}
+
+}  // namespace quorix

@@ -1,0 +1,399 @@
+#include "emulator/emulated_device_port.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "QuorixEmu.h"
+
+namespace quorix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using emulator::EmulatedCamera;
+
+constexpr std::string_view kPathPrefix = "\\\\.\\QrixM41TQPLD-";
+constexpr std::string_view kInstanceSuffixes = "0123456789ABCDEFGHIJKLNMOPQRSTUVWXYZ";
+
+int32_t InstanceOfPath(const char* path) {
+  if (path == nullptr) return -1;
+  const std::string_view text(path);
+  if (text.size() != kPathPrefix.size() + 1 || text.substr(0, kPathPrefix.size()) != kPathPrefix) {
+    return -1;
+  }
+  const size_t position = kInstanceSuffixes.find(text.back());
+  if (position == std::string_view::npos) return -1;
+  return position < static_cast<size_t>(EmulatedDevicePort::kInstances)
+             ? static_cast<int32_t>(position)
+             : -1;
+}
+
+bool IsPipeRequest(uint32_t code) {
+  return code == kRequestRead || code == kRequestWrite || code == kRequestReadAlternate ||
+         code == kRequestWriteAlternate;
+}
+
+}  // namespace
+
+EmulatedDevicePort& EmulatorPort() {
+  static EmulatedDevicePort* const port = new EmulatedDevicePort();  // outlives every camera
+  return *port;
+}
+
+std::chrono::steady_clock::duration EmulatedDevicePort::Scaled(
+    std::chrono::microseconds camera_time) const {
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double, std::micro>(static_cast<double>(camera_time.count()) / speed_));
+}
+
+std::chrono::microseconds EmulatedDevicePort::CameraTime(uint32_t ms) const {
+  std::lock_guard lock(mutex_);
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+      Scaled(std::chrono::milliseconds(ms)));
+}
+
+EmulatedCamera* EmulatedDevicePort::CameraOf(int32_t instance) {
+  if (instance < 0 || instance >= kInstances) return nullptr;
+  return &cameras_[static_cast<size_t>(instance)];
+}
+
+EmulatedCamera* EmulatedDevicePort::LiveCamera(Handle handle) {
+  const auto found = handles_.find(handle);
+  if (found == handles_.end() || found->second.cancelled) return nullptr;
+  EmulatedCamera& camera = cameras_[static_cast<size_t>(found->second.instance)];
+  if (!camera.plugged || camera.generation != found->second.generation) return nullptr;
+  return &camera;
+}
+
+// ---- DevicePort ----
+
+DevicePort::Handle EmulatedDevicePort::Open(const char* path) {
+  const int32_t instance = InstanceOfPath(path);
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (!enabled_ || camera == nullptr || !camera->plugged) return 0;
+  if (camera->faults.refuse_opens != 0) {
+    if (camera->faults.refuse_opens > 0) --camera->faults.refuse_opens;
+    return 0;
+  }
+  const Handle handle = next_handle_++;
+  handles_[handle] = OpenHandle{instance, camera->generation, false};
+  ++camera->counters.opens;
+  ++camera->counters.open_handles;
+  return handle;
+}
+
+void EmulatedDevicePort::Cancel(Handle handle) {
+  std::lock_guard lock(mutex_);
+  const auto found = handles_.find(handle);
+  if (found != handles_.end()) found->second.cancelled = true;
+  changed_.notify_all();
+}
+
+void EmulatedDevicePort::Close(Handle handle) {
+  std::lock_guard lock(mutex_);
+  const auto found = handles_.find(handle);
+  if (found == handles_.end()) return;
+  --cameras_[static_cast<size_t>(found->second.instance)].counters.open_handles;
+  handles_.erase(found);
+  changed_.notify_all();
+}
+
+bool EmulatedDevicePort::Control(Handle handle, uint32_t code, const void* input,
+                                 uint32_t input_size, void* output, uint32_t output_size,
+                                 uint32_t* transferred) {
+  uint32_t moved = 0;
+  if (transferred == nullptr) transferred = &moved;
+  *transferred = 0;
+  std::unique_lock lock(mutex_);
+  EmulatedCamera* camera = LiveCamera(handle);
+  if (camera == nullptr || input == nullptr) return false;
+  const auto* in = static_cast<const uint8_t*>(input);
+
+  if (code == kRequestSetTimeout) {
+    if (input_size < 8) return false;
+    camera->driver_timeout_ms = LoadLittleEndian32(in + 4);
+    return true;
+  }
+  if (!IsPipeRequest(code) || input_size != 4 || output == nullptr) return false;
+  auto* out = static_cast<uint8_t*>(output);
+  switch (LoadLittleEndian32(in)) {
+    case kPipeCommand: {
+      if (output_size != kBlockSize) return false;
+      CommandBlock block;
+      std::memcpy(block.bytes.data(), out, kBlockSize);
+      if (!camera->AcceptCommand(block)) return false;
+      *transferred = kBlockSize;
+      changed_.notify_all();  // frame requests and software triggers wake waiting reads
+      return true;
+    }
+    case kPipeReply: {
+      CommandBlock reply;
+      if (!camera->TakeReply(reply)) return false;  // nothing to answer: the read times out
+      uint32_t count = std::min(output_size, kBlockSize);
+      if (camera->faults.short_replies > 0) {
+        --camera->faults.short_replies;
+        count = std::min(count, kBlockSize / 2);
+      }
+      std::memcpy(out, reply.bytes.data(), count);
+      *transferred = count;
+      return true;
+    }
+    case kPipeImage:
+      return ReadFrame(lock, handle, out, output_size, transferred);
+    default:
+      return false;
+  }
+}
+
+bool EmulatedDevicePort::WaitUntil(std::unique_lock<std::mutex>& lock, Handle handle,
+                                   Clock::time_point deadline) {
+  return !changed_.wait_until(lock, deadline, [&] { return LiveCamera(handle) == nullptr; });
+}
+
+// One frame on pipe 2: after a frame request, in trigger mode after a trigger, when the sensor has
+// read it out at its pixel clock; ends early as failed on cancel, unplug or the driver timeout.
+bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle handle,
+                                   uint8_t* buffer, uint32_t size, uint32_t* transferred) {
+  EmulatedCamera& camera = *LiveCamera(handle);
+  const auto fail = [&camera] {
+    ++camera.counters.failed_reads;
+    return false;
+  };
+  if (camera.faults.failed_reads > 0) {
+    --camera.faults.failed_reads;
+    return fail();
+  }
+  if (camera.pending_frame_requests == 0) return fail();
+  --camera.pending_frame_requests;
+  const uint64_t bytes = static_cast<uint64_t>(camera.TransferPixels()) * camera.BytesPerPixel();
+  if (bytes == 0 || size < bytes) return fail();  // the buffer cannot take the frame
+
+  const Clock::time_point timeout =
+      Clock::now() + Scaled(std::chrono::milliseconds(camera.driver_timeout_ms));
+  if (camera.TriggerMode()) {
+    const bool triggered = changed_.wait_until(lock, timeout, [&] {
+      return LiveCamera(handle) == nullptr || camera.pending_triggers > 0;
+    });
+    if (!triggered || LiveCamera(handle) == nullptr) return fail();
+    --camera.pending_triggers;
+  }
+  const auto stall = std::chrono::milliseconds(camera.faults.stall_ms);
+  camera.faults.stall_ms = 0;
+  const Clock::time_point ready =
+      std::max(Clock::now(), camera.last_frame_end) + Scaled(camera.ReadoutTime()) + Scaled(stall);
+  if (ready > timeout) {
+    WaitUntil(lock, handle, timeout);
+    return fail();
+  }
+  camera.last_frame_end = ready;
+  emulator::FrameRequest request = camera.FrameParameters();
+  request.sequence = ++camera.sequence;
+  const emulator::SceneParameters scene = camera.scene;
+  const auto raw = camera.raw_frame;
+
+  lock.unlock();
+  if (raw) {
+    const size_t copied = std::min<size_t>(raw->size(), bytes);
+    std::memcpy(buffer, raw->data(), copied);
+    std::memset(buffer + copied, 0, bytes - copied);
+  } else {
+    emulator::RenderScene(scene, request, buffer);
+  }
+  lock.lock();
+
+  if (!WaitUntil(lock, handle, ready)) return fail();
+  if (camera.faults.short_reads > 0) {
+    --camera.faults.short_reads;
+    ++camera.counters.failed_reads;
+    *transferred = static_cast<uint32_t>(bytes / 2);  // completed, with fewer bytes
+    return true;
+  }
+  *transferred = static_cast<uint32_t>(bytes);
+  ++camera.counters.frames_delivered;
+  return true;
+}
+
+// ---- control ----
+
+bool EmulatedDevicePort::enabled() const {
+  std::lock_guard lock(mutex_);
+  return enabled_;
+}
+
+bool EmulatedDevicePort::Configure(int32_t cameras) {
+  if (cameras < 0 || cameras > kInstances) return false;
+  std::lock_guard lock(mutex_);
+  enabled_ = true;
+  speed_ = 1.0;
+  for (int32_t i = 0; i < kInstances; ++i) {
+    EmulatedCamera& camera = cameras_[static_cast<size_t>(i)];
+    camera.PowerOn();
+    camera.plugged = i < cameras;
+  }
+  changed_.notify_all();
+  return true;
+}
+
+bool EmulatedDevicePort::Plug(int32_t instance, bool plugged) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr) return false;
+  if (camera->plugged && !plugged) ++camera->generation;
+  camera->plugged = plugged;
+  changed_.notify_all();
+  return true;
+}
+
+bool EmulatedDevicePort::SetSpeed(double factor) {
+  if (!(factor > 0.0) || factor > 1e6) return false;
+  std::lock_guard lock(mutex_);
+  speed_ = factor;
+  return true;
+}
+
+bool EmulatedDevicePort::Trigger(int32_t instance) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr) return false;
+  ++camera->pending_triggers;
+  changed_.notify_all();
+  return true;
+}
+
+bool EmulatedDevicePort::InjectFault(int32_t instance, int32_t fault, int32_t amount) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr || amount < (fault == QUORIX_EMU_FAULT_REFUSE_OPEN ? -1 : 0)) return false;
+  emulator::Faults& faults = camera->faults;
+  switch (fault) {
+    case QUORIX_EMU_FAULT_REFUSE_OPEN:
+      faults.refuse_opens = amount;
+      break;
+    case QUORIX_EMU_FAULT_SHORT_READ:
+      faults.short_reads = amount;
+      break;
+    case QUORIX_EMU_FAULT_FAILED_READ:
+      faults.failed_reads = amount;
+      break;
+    case QUORIX_EMU_FAULT_STALL:
+      faults.stall_ms = amount;
+      break;
+    case QUORIX_EMU_FAULT_SHORT_REPLY:
+      faults.short_replies = amount;
+      break;
+    case QUORIX_EMU_FAULT_FAILED_COMMAND:
+      faults.failed_commands = amount;
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+bool EmulatedDevicePort::SetScene(int32_t instance, const emulator::SceneParameters& scene) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr) return false;
+  camera->scene = scene;
+  if (camera->scene.line_width == 0) camera->scene.line_width = 1360;
+  if (camera->scene.cast_red_permille == 0) camera->scene.cast_red_permille = 1000;
+  if (camera->scene.cast_blue_permille == 0) camera->scene.cast_blue_permille = 1000;
+  return true;
+}
+
+bool EmulatedDevicePort::SetRawFrame(int32_t instance, const void* data, uint32_t size) {
+  std::shared_ptr<const std::vector<uint8_t>> frame;
+  if (data != nullptr && size != 0) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    frame = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
+  }
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr) return false;
+  camera->raw_frame = std::move(frame);
+  return true;
+}
+
+// ---- read-back ----
+
+int32_t EmulatedDevicePort::ReadControllerRegister(int32_t instance, int32_t reg) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr || reg < 0 || reg > 255) return -1;
+  return camera->controller[static_cast<size_t>(reg)];
+}
+
+int32_t EmulatedDevicePort::ReadSensorRegister(int32_t instance, int32_t address) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr || address < 0 ||
+      address >= static_cast<int32_t>(emulator::kSensorRegisters)) {
+    return -1;
+  }
+  return static_cast<int32_t>(camera->sensor[static_cast<size_t>(address)]);
+}
+
+int32_t EmulatedDevicePort::ReadEeprom(int32_t instance, int32_t address) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr || address < 0 || address >= static_cast<int32_t>(emulator::kEepromSize)) {
+    return -1;
+  }
+  return camera->eeprom[static_cast<size_t>(address)];
+}
+
+bool EmulatedDevicePort::WriteEeprom(int32_t instance, int32_t address, int32_t value) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr || address < 0 || address >= static_cast<int32_t>(emulator::kEepromSize) ||
+      value < 0 || value > 255) {
+    return false;
+  }
+  camera->eeprom[static_cast<size_t>(address)] = static_cast<uint8_t>(value);
+  return true;
+}
+
+int64_t EmulatedDevicePort::GetCounter(int32_t instance, int32_t counter) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr) return -1;
+  const emulator::Counters& c = camera->counters;
+  switch (counter) {
+    case QUORIX_EMU_COUNTER_FRAMES_DELIVERED:
+      return c.frames_delivered;
+    case QUORIX_EMU_COUNTER_LAST_SEQUENCE:
+      return camera->sequence;
+    case QUORIX_EMU_COUNTER_FRAME_REQUESTS:
+      return c.frame_requests;
+    case QUORIX_EMU_COUNTER_COMMANDS:
+      return c.commands;
+    case QUORIX_EMU_COUNTER_OPENS:
+      return c.opens;
+    case QUORIX_EMU_COUNTER_OPEN_HANDLES:
+      return c.open_handles;
+    case QUORIX_EMU_COUNTER_DRIVER_TIMEOUT:
+      return camera->driver_timeout_ms;
+    case QUORIX_EMU_COUNTER_FAILED_READS:
+      return c.failed_reads;
+    default:
+      return -1;
+  }
+}
+
+std::vector<CommandBlock> EmulatedDevicePort::CommandLog(int32_t instance) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr) return {};
+  return camera->command_log;
+}
+
+bool EmulatedDevicePort::ClearCommandLog(int32_t instance) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr) return false;
+  camera->command_log.clear();
+  return true;
+}
+
+}  // namespace quorix
