@@ -16,6 +16,7 @@
 #include "camera/shared_section.h"
 #include "common/relaxed.h"
 #include "device/quorix_m41_sdk.h"
+#include "image/camera_buffers.h"
 #include "settings/camera_settings.h"
 
 namespace quorix {
@@ -99,6 +100,13 @@ class CQuorix {
     return 0;
   }
   int32_t GetLastError() { return errors_.Pop(); }
+
+  // ---- image pipeline (under the frame lock, which the capture operations hold) ----
+  // Turns the frame in the raw buffer of the colour mode into the mode's finished image.
+  void ConvertFrame();
+  // Demosaics the raw `source` into the colour buffer `destination`, with white balance. 1.
+  int32_t Demosaic(CImageBuffer* destination, CImageBuffer* source);
+  CameraImageBuffers& image_buffers() { return buffers_; }
 
   bool HasDevice() const { return device_ != nullptr; }
   CQuorixM41TQPLDSdk* device() const { return device_.get(); }
@@ -223,6 +231,7 @@ class CQuorix {
   std::unique_ptr<CQuorixM41TQPLDSdk> device_;
   QuorixWindow notify_window_ = nullptr;
   ErrorHistory errors_;
+  CameraImageBuffers buffers_;
   std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save
   std::mutex config_lock_;  // the configuration list
   std::vector<std::pair<int32_t, int32_t>> config_list_;

@@ -66,7 +66,8 @@ int32_t CQuorix::PrepareCapture() {
     return 0;
   }
   // Another camera object, maybe in another process, streams from this instance.
-  if (const DeviceSlot* slot = section_.Slot(instance); slot != nullptr && slot->owner_window != 0) {
+  if (const DeviceSlot* slot = section_.Slot(instance);
+      slot != nullptr && slot->owner_window != 0) {
     RecordError(QUORIX_ERR_NOT_PRESENT);
     return 0;
   }
@@ -190,9 +191,9 @@ int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) 
   SpreadRawRows(*raw);
   ConvertFrame();
   image_ready = 1;
-  const bool copied = buffer == nullptr || size == 0 ||
-                      CopyImage(*buffers_.FinishedImage(prepared_.color_mode), top_down_rows, buffer,
-                                size);
+  const bool copied =
+      buffer == nullptr || size == 0 ||
+      CopyImage(*buffers_.FinishedImage(prepared_.color_mode), top_down_rows, buffer, size);
   frame.unlock();
   if (!keep_handle) sensor.CloseCaptureHandle();
   if (!copied) {
@@ -433,6 +434,7 @@ void CQuorix::PreviewLoop() {
     const int32_t read_before = sensor.read_index();
     const int32_t waited = sensor.WaitFrame();
     if (waited == kWaitFailed) {
+      if (run_flag == 0) break;  // the transfer ended because capture is being stopped
       run_flag = 0;
       PostFrameError(QUORIX_ERR_TRANSFER_STOPPED);
       RecordError(QUORIX_ERR_TRANSFER_STOPPED);
@@ -441,7 +443,8 @@ void CQuorix::PreviewLoop() {
     if (waited != kWaitReady) continue;
     // The wait moved the read index to the newest frame: the ones between were passed over.
     if (const int32_t count = sensor.buffer_count(); count > 0) {
-      const auto passed = static_cast<uint32_t>((sensor.read_index() - read_before + count) % count);
+      const auto passed =
+          static_cast<uint32_t>((sensor.read_index() - read_before + count) % count);
       skipped_frames_.fetch_add(passed, std::memory_order_relaxed);
     }
     std::unique_lock frame(frame_lock_);

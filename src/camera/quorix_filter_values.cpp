@@ -70,8 +70,7 @@ int32_t CQuorix::GetFilterValue(int32_t id, int32_t* valid) {
     case FilterValueKind::kSensorExposure:
       return static_cast<uint16_t>(device_->GetExposure());
     default:
-      return row->filter_field != nullptr ? filter.*row->filter_field
-                                          : analog.*row->analog_field;
+      return row->filter_field != nullptr ? filter.*row->filter_field : analog.*row->analog_field;
   }
 }
 

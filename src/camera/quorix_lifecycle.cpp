@@ -39,7 +39,8 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   }
   created = CreateImageBuffers() && created;
   notify_window_ = notify_window;
-  if (!created) {
+  if (!created || !buffers_.Complete()) {
+    // The device object or one of the image buffers could not be made.
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
   }
@@ -73,11 +74,6 @@ void CQuorix::ApplyAnalogSettings() {
   device_->SetExposure(analog.exposure & 0xFFFF);
   device_->SetMirrorV(analog.mirror_v);
   device_->SetMirrorH(analog.mirror_h);
-}
-
-// The image buffers are made by the image pipeline; none are needed before the first capture.
-bool CQuorix::CreateImageBuffers() {
-  return true;
 }
 
 int32_t CQuorix::Close() {

@@ -15,8 +15,8 @@ namespace {
 constexpr int kClassNameAttempts = 4;
 
 platform::Picture PictureOf(const CImageBuffer& image) {
-  return {image.dc(),          image.bits(),     image.width(),
-          image.height(),      image.stride(),   image.bits_per_pixel()};
+  return {image.dc(),     image.bits(),   image.width(),
+          image.height(), image.stride(), image.bits_per_pixel()};
 }
 
 }  // namespace
@@ -40,9 +40,10 @@ QuorixWindow CQuorix::CreatePreviewWindow() {
   bool registered = false;
   for (int attempt = 0; attempt < kClassNameAttempts && !registered; ++attempt) {
     char name[64];
-    std::snprintf(name, sizeof name, "VideoRenderer_%08x_%08x",
-                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
-                  static_cast<unsigned>(platform::TickCountMs() + static_cast<uint32_t>(std::rand())));
+    std::snprintf(
+        name, sizeof name, "VideoRenderer_%08x_%08x",
+        static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
+        static_cast<unsigned>(platform::TickCountMs() + static_cast<uint32_t>(std::rand())));
     window_class_name_ = name;
     registered = platform::RegisterPreviewClass(window_class_name_);
   }
@@ -99,7 +100,8 @@ int32_t CQuorix::OpenPreviewWindow() {
     ClosePreviewWindow();
   }
   preview_window_ = CreatePreviewWindow();
-  if (preview_window_ != nullptr) preview_context_ = platform::AcquireWindowContext(preview_window_);
+  if (preview_window_ != nullptr)
+    preview_context_ = platform::AcquireWindowContext(preview_window_);
   if (preview_window_ == nullptr || preview_context_ == nullptr) {
     RecordError(QUORIX_ERR_WINDOW);
     if (!CaptureRunning()) ClosePreviewWindow();
@@ -109,7 +111,8 @@ int32_t CQuorix::OpenPreviewWindow() {
 }
 
 void CQuorix::ClosePreviewWindow() {
-  if (preview_context_ != nullptr) platform::ReleaseWindowContext(preview_window_, preview_context_);
+  if (preview_context_ != nullptr)
+    platform::ReleaseWindowContext(preview_window_, preview_context_);
   preview_context_ = nullptr;
   if (preview_window_ != nullptr) platform::DestroyPreviewWindow(preview_window_);
   preview_window_ = nullptr;

@@ -13,14 +13,12 @@ QUORIX_API int32_t Quorix_Capture(QuorixHandle camera) {
 
 QUORIX_API int32_t Quorix_SnapShot(QuorixHandle camera, uint8_t* buffer, int32_t size,
                                    int32_t top_down_rows) {
-  return WithCamera(camera, 0,
-                    [&](CQuorix& c) { return c.SnapShot(buffer, size, top_down_rows); });
+  return WithCamera(camera, 0, [&](CQuorix& c) { return c.SnapShot(buffer, size, top_down_rows); });
 }
 
 QUORIX_API int32_t Quorix_GetImage(QuorixHandle camera, uint8_t* buffer, int32_t size,
                                    int32_t top_down_rows) {
-  return WithCamera(camera, 0,
-                    [&](CQuorix& c) { return c.GetImage(buffer, size, top_down_rows); });
+  return WithCamera(camera, 0, [&](CQuorix& c) { return c.GetImage(buffer, size, top_down_rows); });
 }
 
 QUORIX_API int32_t Quorix_StartPreview(QuorixHandle camera) {
@@ -35,8 +33,8 @@ QUORIX_API int32_t Quorix_Preview(QuorixHandle camera) {
   return WithCamera(camera, 0, [](CQuorix& c) { return c.Preview(); });
 }
 
-QUORIX_API int32_t Quorix_CallBackPreview(QuorixHandle camera, QuorixWindow window,
-                                          uint8_t* buffer, int32_t size, int32_t top_down_rows) {
+QUORIX_API int32_t Quorix_CallBackPreview(QuorixHandle camera, QuorixWindow window, uint8_t* buffer,
+                                          int32_t size, int32_t top_down_rows) {
   return WithCamera(camera, 0, [&](CQuorix& c) {
     return c.CallBackPreview(window, buffer, size, top_down_rows);
   });
@@ -62,9 +60,8 @@ QUORIX_API int32_t Quorix_SetRealExposureTime(QuorixHandle camera, int32_t micro
 
 QUORIX_API int32_t Quorix_SetPreviewWindow(QuorixHandle camera, QuorixWindow parent, int32_t x,
                                            int32_t y, int32_t width, int32_t height) {
-  return WithCamera(camera, 0, [&](CQuorix& c) {
-    return c.SetPreviewWindow(parent, x, y, width, height);
-  });
+  return WithCamera(camera, 0,
+                    [&](CQuorix& c) { return c.SetPreviewWindow(parent, x, y, width, height); });
 }
 
 }  // extern "C"

@@ -35,7 +35,9 @@ class CaptureModes : public EmulatedCameraTest {
 
   void Enter(Mode mode) {
     const Operation enter[] = {kCapture, kStartPreview, kCapture, kTriggerStart};
-    if (mode != kIdle) ASSERT_EQ(Run(enter[mode]), 1);
+    if (mode != kIdle) {
+      ASSERT_EQ(Run(enter[mode]), 1);
+    }
     ClearErrors();
   }
 
@@ -49,14 +51,22 @@ TEST_F(CaptureModes, EachOperationRunsOnlyFromItsModes) {
     int32_t result;
   };
   const Case cases[] = {
-      {kIdle, kCapture, 1},          {kIdle, kSnapShot, 1},
-      {kIdle, kStartPreview, 1},     {kIdle, kTriggerStart, 1},
-      {kContinuous, kCapture, 0},    {kContinuous, kSnapShot, 0},
-      {kContinuous, kStartPreview, 1}, {kContinuous, kTriggerStart, 0},
-      {kPrepared, kCapture, 1},      {kPrepared, kSnapShot, 1},
-      {kPrepared, kStartPreview, 0}, {kPrepared, kTriggerStart, 0},
-      {kTrigger, kCapture, 0},       {kTrigger, kSnapShot, 0},
-      {kTrigger, kStartPreview, 0},  {kTrigger, kTriggerStart, 0},
+      {kIdle, kCapture, 1},
+      {kIdle, kSnapShot, 1},
+      {kIdle, kStartPreview, 1},
+      {kIdle, kTriggerStart, 1},
+      {kContinuous, kCapture, 0},
+      {kContinuous, kSnapShot, 0},
+      {kContinuous, kStartPreview, 1},
+      {kContinuous, kTriggerStart, 0},
+      {kPrepared, kCapture, 1},
+      {kPrepared, kSnapShot, 1},
+      {kPrepared, kStartPreview, 0},
+      {kPrepared, kTriggerStart, 0},
+      {kTrigger, kCapture, 0},
+      {kTrigger, kSnapShot, 0},
+      {kTrigger, kStartPreview, 0},
+      {kTrigger, kTriggerStart, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "from mode " << c.from << ", operation " << c.operation);
@@ -99,7 +109,7 @@ TEST_F(CaptureModes, CaptureTwicePreparesOnceAndKeepsTheCaptureHandleBetweenSnap
 }
 
 TEST_F(CaptureModes, GetImageCopiesOnlyAFinishedImageIntoABufferThatHoldsIt) {
-  const int32_t size = RowBytes(kFullWidth, 24) * kFullHeight;
+  const int32_t size = RowBytes(kFullWidth, 8) * kFullHeight;
   std::vector<uint8_t> buffer(static_cast<size_t>(size));
   EXPECT_EQ(Quorix_GetImage(camera_, buffer.data(), size, 1), 0);
   EXPECT_EQ(TakeErrors(), std::vector<int32_t>{5});
@@ -131,7 +141,6 @@ TEST_F(CaptureModes, ACameraThatIsNotThereOrInUseIsNotPrepared) {
   ASSERT_EQ(Quorix_StopPreview(camera_), 1);
   EXPECT_EQ(Quorix_Capture(other), 1);
   Quorix_Release(other);
-
 
   // No camera attached: initialisation succeeds, every capture preparation reports it.
   ASSERT_EQ(QuorixEmu_Configure(0), 1);

@@ -33,6 +33,7 @@ class ContinuousCapture : public EmulatedCameraTest {
 };
 
 TEST_F(ContinuousCapture, EachFramePostsItsRecordAndCopiesInTheAskedRowOrder) {
+  ASSERT_EQ(Quorix_SetColorMode(camera_, 24), 1);
   const int32_t row = RowBytes(kFullWidth, 24);
   const int32_t size = row * kFullHeight;
   for (int32_t top_down : {1, 0}) {
@@ -71,7 +72,7 @@ TEST_F(ContinuousCapture, EachFramePostsItsRecordAndCopiesInTheAskedRowOrder) {
 }
 
 TEST_F(ContinuousCapture, ATooSmallBufferGivesAFrameErrorPerFrameAndLeavesTheLockFree) {
-  const int32_t size = RowBytes(kFullWidth, 24) * kFullHeight - 1;
+  const int32_t size = RowBytes(kFullWidth, 8) * kFullHeight - 1;
   std::vector<uint8_t> buffer(static_cast<size_t>(size));
   ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), buffer.data(), size, 1), 1);
   for (int i = 0; i < 3; ++i) {
@@ -96,7 +97,6 @@ TEST_F(ContinuousCapture, ATooSmallBufferGivesAFrameErrorPerFrameAndLeavesTheLoc
 }
 
 TEST_F(ContinuousCapture, SequenceNumbersOnlyIncreaseAndTheRateIsInTenths) {
-  ASSERT_EQ(Quorix_SetColorMode(camera_, 8), 1);
   ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), nullptr, 0, 1), 1);
   uint32_t previous = 0;
   int32_t increases = 0;

@@ -33,8 +33,9 @@ class EmulatedCameraTest : public testing::Test {
     ASSERT_EQ(QuorixEmu_SetSpeed(kSpeed), 1);
     camera_ = Quorix_Initialize(notify_.handle());
     ASSERT_NE(camera_, 0);
-    // A known video format whatever the stored settings say.
-    Quorix_SetColorMode(camera_, 24);
+    // A known video format whatever the stored settings say: 8-bit frames, which need no
+    // demosaicing, keep the suite fast; colour tests choose their mode.
+    Quorix_SetColorMode(camera_, 8);
     Quorix_SetWaitTime(camera_, 0);
     Quorix_SetHalfClock(camera_, 0);
     ClearErrors();

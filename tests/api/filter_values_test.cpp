@@ -25,10 +25,10 @@ struct Range {
   int32_t id, minimum, maximum;
 };
 const Range kRanges[] = {
-    {1, -255, 255}, {2, -127, 127}, {3, -360, 360}, {4, -255, 255}, {5, 0, 30},
-    {7, 0, 400},    {8, 0, 400},    {9, 0, 400},    {11, 0, 200},   {12, 0, 3},
-    {13, 0, 1023},  {14, 0, 0},     {15, 0, 0},     {16, 0, 0},     {17, 0, 0},
-    {18, 3, 1070},  {19, 0, 2},     {20, 0, 255},   {21, 0, 255},   {22, 0, 255},
+    {1, -255, 255}, {2, -127, 127},  {3, -360, 360},  {4, -255, 255},  {5, 0, 30},
+    {7, 0, 400},    {8, 0, 400},     {9, 0, 400},     {11, 0, 200},    {12, 0, 3},
+    {13, 0, 1023},  {14, 0, 0},      {15, 0, 0},      {16, 0, 0},      {17, 0, 0},
+    {18, 3, 1070},  {19, 0, 2},      {20, 0, 255},    {21, 0, 255},    {22, 0, 255},
     {23, 0, 255},   {24, -255, 255}, {25, -255, 255}, {26, -255, 255}, {27, -255, 255},
     {28, 0, 1},
 };
@@ -81,7 +81,8 @@ TEST_F(FilterValues, EachRangeIsInclusiveAndAValueOutsideChangesNothing) {
       EXPECT_EQ(Quorix_SetFilterValue(camera_, r.id, value), 0);
       EXPECT_EQ(TakeErrors(), std::vector<int32_t>{QUORIX_ERR_INVALID_ARGUMENT});
     }
-    EXPECT_EQ(Quorix_GetFilterValue(camera_, r.id, nullptr), r.id >= 14 && r.id <= 17 ? 0 : r.maximum);
+    EXPECT_EQ(Quorix_GetFilterValue(camera_, r.id, nullptr),
+              r.id >= 14 && r.id <= 17 ? 0 : r.maximum);
   }
 }
 
@@ -148,6 +149,7 @@ TEST_F(FilterValues, TheGrayGainRequestCountsDownAfterAMeasuredFrame) {
 
 TEST_F(FilterValues, AutomaticWhiteBalanceWritesTheBayerGainsBackEveryFrame) {
   Quorix_SetPreviewWindow(camera_, nullptr, 0, 0, 0, 0);
+  ASSERT_EQ(Quorix_SetColorMode(camera_, 24), 1);
   QuorixEmuScene scene{};
   scene.cast_red_permille = 1500;
   ASSERT_EQ(QuorixEmu_SetScene(0, &scene), 1);
@@ -175,8 +177,8 @@ TEST_F(FilterValues, RealExposureTimeFollowsLinesAndClock) {
   const struct {
     int32_t clock;
     float period_ms;
-  } clocks[] = {{0, 1.0f / 24000}, {1, 1.0f / 12000}, {2, 1.0f / 40000},
-                {3, 1.0f / 40000}, {4, 1.0f / 20000}, {5, 1.0f / 10000}, {9, 1.0f / 24000}};
+  } clocks[] = {{0, 1.0f / 24000}, {1, 1.0f / 12000}, {2, 1.0f / 40000}, {3, 1.0f / 40000},
+                {4, 1.0f / 20000}, {5, 1.0f / 10000}, {9, 1.0f / 24000}};
   for (const auto& c : clocks) {
     ASSERT_EQ(Quorix_SetHalfClock(camera_, c.clock), 1);
     const auto expected =

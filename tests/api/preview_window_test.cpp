@@ -25,7 +25,7 @@ struct WindowFacts {
   std::string class_name;
   std::string title;
   int32_t id = 0;
-  int32_t x = 0, y = 0;                 // outer position
+  int32_t x = 0, y = 0;  // outer position
   int32_t client_width = 0, client_height = 0;
   int32_t screen_width = 0, screen_height = 0;
 };
@@ -64,8 +64,8 @@ WindowFacts Facts(QuorixHandle, QuorixWindow parent) {
   facts.id = GetDlgCtrlID(window);
   RECT outer{}, client{};
   GetWindowRect(window, &outer);
-  if (parent != nullptr) MapWindowPoints(nullptr, reinterpret_cast<HWND>(parent),
-                                         reinterpret_cast<POINT*>(&outer), 2);
+  if (parent != nullptr)
+    MapWindowPoints(nullptr, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT*>(&outer), 2);
   GetClientRect(window, &client);
   facts.x = outer.left;
   facts.y = outer.top;
@@ -158,7 +158,7 @@ TEST_F(PreviewWindow, WithAParentAChildWindowAtThePlacement) {
 
 TEST_F(PreviewWindow, NoParentAndNoPlacementCapturesWithoutAWindow) {
   ASSERT_EQ(Quorix_SetPreviewWindow(camera_, nullptr, 0, 0, 0, 0), 1);
-  const int32_t size = RowBytes(kFullWidth, 24) * kFullHeight;
+  const int32_t size = RowBytes(kFullWidth, 8) * kFullHeight;
   std::vector<uint8_t> buffer(static_cast<size_t>(size));
   ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), buffer.data(), size, 1), 1);
   EXPECT_TRUE(WaitFrames(2));
@@ -177,6 +177,7 @@ std::vector<uint8_t> ReadPicture(QuorixHandle camera) {
 }
 
 TEST_F(PreviewWindow, TheWindowShowsTheFinishedImageTopRowFirstOrScaled) {
+  ASSERT_EQ(Quorix_SetColorMode(camera_, 24), 1);
   // Same size: the picture itself, memory row 0 at the top.
   ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), nullptr, 0, 1), 1);
   ASSERT_TRUE(WaitFrames(2));
@@ -189,8 +190,8 @@ TEST_F(PreviewWindow, TheWindowShowsTheFinishedImageTopRowFirstOrScaled) {
 
   // A child of half the size gets every second pixel of every second row.
   ParentWindow parent;
-  ASSERT_EQ(Quorix_SetPreviewWindow(camera_, parent.window(), 0, 0, kFullWidth / 2,
-                                    kFullHeight / 2), 1);
+  ASSERT_EQ(
+      Quorix_SetPreviewWindow(camera_, parent.window(), 0, 0, kFullWidth / 2, kFullHeight / 2), 1);
   ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), nullptr, 0, 1), 1);
   ASSERT_TRUE(WaitFrames(2));
   ASSERT_EQ(Quorix_StopPreview(camera_), 1);

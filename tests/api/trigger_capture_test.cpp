@@ -17,7 +17,7 @@ class TriggerCapture : public EmulatedCameraTest {
 };
 
 TEST_F(TriggerCapture, OneFramePerTriggerNoneWithoutAndAStopThatReturns) {
-  const int32_t size = RowBytes(kFullWidth, 24) * kFullHeight;
+  const int32_t size = RowBytes(kFullWidth, 8) * kFullHeight;
   std::vector<uint8_t> buffer(static_cast<size_t>(size));
   ASSERT_EQ(Quorix_Trigger(camera_, frames_.handle(), buffer.data(), size, 1), 1);
   EXPECT_EQ(QuorixEmu_ReadControllerRegister(0, 11) & 1, 1);
@@ -39,7 +39,7 @@ TEST_F(TriggerCapture, OneFramePerTriggerNoneWithoutAndAStopThatReturns) {
   EXPECT_EQ(QuorixEmu_ReadControllerRegister(0, 11) & 1, 0);
   const auto* info = reinterpret_cast<const QuorixFrameInfo*>(record);
   EXPECT_EQ(info->frame_rate, 0);
-  EXPECT_EQ(info->bits_per_pixel, 24);
+  EXPECT_EQ(info->bits_per_pixel, 8);
   EXPECT_EQ(info->buffer, buffer.data());
   EXPECT_EQ(TakeErrors(), std::vector<int32_t>{});
   // A stopped trigger capture sends nothing more.

@@ -1,0 +1,51 @@
+// Brightness: one single-precision factor per frame, one multiplication per sample.
+#include <algorithm>
+
+#include "image/adjust/adjust_kernels.h"
+#include "image/adjust/sample_access.h"
+
+namespace quorix {
+namespace {
+
+using adjust::MapSamples;
+using adjust::ParamsAs;
+using adjust::SampleMax;
+
+// Darker: 1/255 per step down to 0 at -255. Brighter: 10/255 per step up to 11 at 255. Computed
+// in double, kept as float: the per-sample product is single precision.
+float BrightnessFactor(int32_t brightness) {
+  brightness = std::clamp(brightness, -255, 255);
+  double f = 1.0;
+  if (brightness < 0) f = 1.0 - -brightness * 0.00392156862745098;
+  if (brightness > 0) f = 1.0 + brightness * 0.0392156862745098;
+  return static_cast<float>(f);
+}
+
+template <typename Sample>
+int32_t Brightness(const KernelArgs& args, int32_t channels) {
+  const auto* p = ParamsAs<SingleValueParams>(args);
+  if (p == nullptr) return 0;
+  const float f = BrightnessFactor(p->value);
+  const int32_t top = SampleMax<Sample>(p->sample_bits);
+  MapSamples<Sample>(args, channels, [=](int32_t v) {
+    return std::min(static_cast<int32_t>(static_cast<float>(v) * f), top);
+  });
+  return 1;
+}
+
+}  // namespace
+
+int32_t Brightness8(const KernelArgs& args) {
+  return Brightness<uint8_t>(args, 1);
+}
+int32_t Brightness16(const KernelArgs& args) {
+  return Brightness<uint16_t>(args, 1);
+}
+int32_t BrightnessColor24(const KernelArgs& args) {
+  return Brightness<uint8_t>(args, 3);
+}
+int32_t BrightnessColor48(const KernelArgs& args) {
+  return Brightness<uint16_t>(args, 3);
+}
+
+}  // namespace quorix

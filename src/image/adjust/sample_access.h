@@ -1,0 +1,85 @@
+// Sample loads, stores and walks shared by the adjustment kernels. 16-bit samples are
+// little-endian words; they are read through memcpy so that byte buffers are never accessed
+// through a differently typed pointer.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "image/kernel.h"
+
+namespace quorix::adjust {
+
+template <typename Sample>
+inline int32_t LoadSample(const uint8_t* p) {
+  Sample v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <typename Sample>
+inline void StoreSample(uint8_t* p, int32_t v) {
+  const Sample s = static_cast<Sample>(v);
+  std::memcpy(p, &s, sizeof s);
+}
+
+// Significant bits of a 16-bit sample as the parameter blocks carry them, limited to 8..16.
+inline int32_t SignificantBits(int32_t bits) {
+  return std::clamp(bits, 8, 16);
+}
+
+// Largest sample value: 255 for 8-bit samples, 2^B - 1 for 16-bit samples.
+template <typename Sample>
+inline int32_t SampleMax(int32_t sample_bits) {
+  if constexpr (sizeof(Sample) == 1) {
+    return 255;
+  } else {
+    return (1 << SignificantBits(sample_bits)) - 1;
+  }
+}
+
+// Calls f(sample) for the first `channels` samples of every pixel of the rectangle and stores
+// what it returns at the same place of the destination block.
+template <typename Sample, typename Map>
+inline void MapSamples(const KernelArgs& args, int32_t channels, Map&& map) {
+  constexpr int32_t kSize = sizeof(Sample);
+  const int32_t width = args.width();
+  for (int32_t row = 0; row < args.height(); ++row) {
+    const uint8_t* src = args.SourceRow(row);
+    uint8_t* dst = args.DestinationRow(row);
+    for (int32_t x = 0; x < width; ++x) {
+      for (int32_t c = 0; c < channels; ++c) {
+        StoreSample<Sample>(dst + c * kSize, map(LoadSample<Sample>(src + c * kSize)));
+      }
+      src += args.src_bytes_per_pixel;
+      dst += args.dst_bytes_per_pixel;
+    }
+  }
+}
+
+// Replaces each sample by its table entry; samples past the table take its last entry.
+template <typename Sample, typename Entry>
+inline void ApplyTable(const KernelArgs& args, int32_t channels, const Entry* table,
+                       int32_t table_size) {
+  const int32_t last = table_size - 1;
+  MapSamples<Sample>(args, channels,
+                     [=](int32_t v) { return static_cast<int32_t>(table[std::min(v, last)]); });
+}
+
+// Bayer site sequence of a mosaic: the row phase starts at bit 0 of the phase and alternates per
+// row, the column phase starts at bit 1 and alternates per column. Both follow the pixel's
+// position in the rectangle, so odd widths keep every column's colour on every row.
+inline int32_t RowPhase(int32_t bayer_phase, int32_t row) {
+  return (bayer_phase ^ row) & 1;
+}
+inline int32_t ColumnPhase(int32_t bayer_phase, int32_t column) {
+  return ((bayer_phase >> 1) ^ column) & 1;
+}
+
+template <typename T>
+inline const T* ParamsAs(const KernelArgs& args) {
+  return static_cast<const T*>(args.params);
+}
+
+}  // namespace quorix::adjust

@@ -1,0 +1,73 @@
+// Automatic white balance: Bayer gains that bring the red and blue means to the green mean.
+#include <array>
+#include <limits>
+
+#include "image/adjust/adjust_kernels.h"
+#include "image/adjust/sample_access.h"
+
+namespace quorix {
+namespace {
+
+using adjust::ColumnPhase;
+using adjust::LoadSample;
+using adjust::ParamsAs;
+using adjust::RowPhase;
+
+// The colour family's sites, indexed [row phase][column phase]: row 0 "G B", row 1 "R G" for
+// Bayer phase 0.
+enum ColourSite { kGreen = 0, kRed = 1, kBlue = 2 };
+constexpr ColourSite kColourLayout[2][2] = {{kGreen, kBlue}, {kRed, kGreen}};
+
+// A gain in hundredths from a ratio of means. The cap of 400 is the caller's; this only keeps a
+// huge ratio (a nearly black colour) from overflowing the integer.
+int32_t GainFromRatio(double gain) {
+  constexpr double kLargest = std::numeric_limits<int32_t>::max();
+  return gain >= kLargest ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(gain);
+}
+
+template <typename Sample>
+int32_t MeasureBalance(const KernelArgs& args) {
+  const auto* p = ParamsAs<WhiteBalanceParams>(args);
+  auto* gains = static_cast<WhiteBalanceGains*>(args.extra);
+  if (p == nullptr || gains == nullptr) return 0;
+  std::array<uint64_t, 3> sum{};
+  std::array<uint64_t, 3> count{};
+  for (int32_t row = 0; row < args.height(); ++row) {
+    const uint8_t* src = args.SourceRow(row);
+    const int32_t row_phase = RowPhase(p->bayer_phase, row);
+    for (int32_t x = 0; x < args.width(); ++x) {
+      const int32_t site = kColourLayout[row_phase][ColumnPhase(p->bayer_phase, x)];
+      sum[site] += static_cast<uint64_t>(LoadSample<Sample>(src));
+      ++count[site];
+      src += args.src_bytes_per_pixel;
+    }
+  }
+  std::array<double, 3> mean{};
+  for (int32_t site = 0; site < 3; ++site) {
+    // A black frame or a missing colour gives no ratio: the previous gains stay.
+    if (sum[site] == 0) return 0;
+    mean[site] = static_cast<double>(sum[site]) / static_cast<double>(count[site]);
+  }
+  const double g = mean[kGreen];
+  const double r = mean[kRed];
+  const double b = mean[kBlue];
+  // Evaluated in exactly this order so that the truncated gains are the same on every build;
+  // mathematically red = 100 g / r and blue = 100 g / b.
+  const double total = g + b + r;
+  const double level = total / g / 3.0;
+  gains->blue = GainFromRatio(total / b / 3.0 * 100.0 / level);
+  gains->green = 100;
+  gains->red = GainFromRatio(total / r / 3.0 * 100.0 / level);
+  return 1;
+}
+
+}  // namespace
+
+int32_t MeasureWhiteBalance8(const KernelArgs& args) {
+  return MeasureBalance<uint8_t>(args);
+}
+int32_t MeasureWhiteBalance16(const KernelArgs& args) {
+  return MeasureBalance<uint16_t>(args);
+}
+
+}  // namespace quorix

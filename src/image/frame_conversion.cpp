@@ -1,0 +1,198 @@
+#include "image/frame_conversion.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "image/adjust/adjust_kernels.h"
+#include "image/adjust/auto_iris.h"
+#include "image/bayer_layout.h"
+#include "image/color_mode.h"
+#include "image/kernel_runner.h"
+#include "image/kernels/color_to_gray.h"
+#include "image/kernels/demosaic.h"
+#include "image/mirror_frame.h"
+
+namespace quorix {
+namespace {
+
+constexpr int32_t kUnityGrayGain = 128;
+constexpr int32_t kMaxBayerGain = 400;
+// Significant bits of the sensor's 16-bit samples, as the adjustment blocks carry them.
+constexpr int32_t kSampleBits16 = 10;
+
+// The adjustment kernels of one sample format, in the order the steps run.
+struct AdjustmentKernels {
+  PixelKernel gamma, contrast, sharpness, brightness;
+};
+
+// Mode 0 (8-bit gray), mode 1 (16-bit gray), modes 2 and 3 (8-bit channels), modes 4 and 5
+// (16-bit channels): each kernel takes the pixel size from the runner.
+const AdjustmentKernels& KernelsForMode(int32_t color_mode) {
+  static constexpr AdjustmentKernels kVariants[4] = {
+      {Gamma8, Contrast8, Sharpness8, Brightness8},
+      {Gamma16, Contrast16, Sharpness16, Brightness16},
+      {GammaColor24, ContrastColor24, SharpnessColor24, BrightnessColor24},
+      {GammaColor48, ContrastColor48, SharpnessColor48, BrightnessColor48},
+  };
+  static constexpr int32_t kVariantOfMode[6] = {0, 1, 2, 2, 3, 3};
+  return kVariants[kVariantOfMode[color_mode]];
+}
+
+int32_t BayerPhase(const FilterSettings& filter, const AnalogSettings& analog,
+                   const CImageBuffer& raw) {
+  return RemapBayerMode(filter.bayer_mode, analog.mirror_v != 0, analog.mirror_h != 0, raw.width(),
+                        raw.height());
+}
+
+void Notify(const ConversionServices& services) {
+  if (services.refresh_image_dialog) services.refresh_image_dialog();
+}
+
+// Gray mode 1 on the raw mosaic of mode 0 or 1: per-site gains and offsets, measured first on
+// request (1 measures once; a negative request, which the Image dialog sets, every frame).
+void RunGrayFilter(int32_t color_mode, CImageBuffer& raw, FilterSettings& filter,
+                   const AnalogSettings& analog, const ConversionServices& services) {
+  const bool words = color_mode == kColorModeGray16;
+  GrayFilterParams block{BayerPhase(filter, analog, raw),
+                         filter.gray_gain_r,
+                         filter.gray_gain_g1,
+                         filter.gray_gain_g2,
+                         filter.gray_gain_b,
+                         filter.gray_offset_r,
+                         filter.gray_offset_g1,
+                         filter.gray_offset_g2,
+                         filter.gray_offset_b,
+                         words ? kSampleBits16 : 8};
+  if (filter.gray_gain_auto_request != 0) {
+    RunKernel(&raw, MeasureGrayGains, &raw, &block);
+    filter.gray_gain_r = block.gain_r;
+    filter.gray_gain_g1 = block.gain_g1;
+    filter.gray_gain_g2 = block.gain_g2;
+    filter.gray_gain_b = block.gain_b;
+    filter.gray_offset_r = block.offset_r;
+    filter.gray_offset_g1 = block.offset_g1;
+    filter.gray_offset_g2 = block.offset_g2;
+    filter.gray_offset_b = block.offset_b;
+    Notify(services);
+    filter.gray_gain_auto_request = filter.gray_gain_auto_request - 1;
+  }
+  // Offsets alone do not make the filter run.
+  if (block.gain_r == kUnityGrayGain && block.gain_g1 == kUnityGrayGain &&
+      block.gain_g2 == kUnityGrayGain && block.gain_b == kUnityGrayGain) {
+    return;
+  }
+  RunKernel(&raw, words ? GrayFilter16 : GrayFilter8, &raw, &block);
+}
+
+// Steps 5 to 9, in place on the finished image.
+void RunAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSettings& filter,
+                    CameraImageBuffers& buffers) {
+  const bool colour = color_mode >= kColorModeColor24;
+  const bool wide = color_mode >= kColorModeColor48;
+  const int32_t hue = filter.hue;
+  const int32_t saturation = filter.saturation;
+  if (colour && (hue != 0 || saturation != 0)) {
+    HueSaturationParams block{hue, 0, saturation, kSampleBits16};
+    RunKernel(&image, wide ? HueSaturation48 : HueSaturation24, &image, &block);
+  }
+  const AdjustmentKernels& kernels = KernelsForMode(color_mode);
+  if (const int32_t gamma = filter.gamma; gamma != 100) {
+    SingleValueParams block{gamma, kSampleBits16};
+    RunKernel(&image, kernels.gamma, &image, &block);
+  }
+  if (const int32_t contrast = filter.contrast; contrast != 0) {
+    SingleValueParams block{contrast, kSampleBits16};
+    RunKernel(&image, kernels.contrast, &image, &block);
+  }
+  if (const int32_t sharpness = filter.sharpness; sharpness != 0) {
+    // The unsharp mask reads an unchanged copy, so no pixel sees an already sharpened neighbour.
+    // The copy is made again only when the finished image's format changed.
+    CImageBuffer& work = *buffers.work_copy;
+    const bool same_format = work.width() == image.width() && work.height() == image.height() &&
+                             work.bits_per_pixel() == image.bits_per_pixel();
+    if (same_format || work.CreateLike(&image)) {
+      std::memcpy(work.bits(), image.bits(), image.byte_count());
+      SingleValueParams block{sharpness, kSampleBits16};
+      RunKernel(&image, kernels.sharpness, &work, &block);
+    }
+  }
+  if (const int32_t brightness = filter.brightness; brightness != 0) {
+    SingleValueParams block{brightness, kSampleBits16};
+    RunKernel(&image, kernels.brightness, &image, &block);
+  }
+}
+
+// The colour buffer that mode 2 to 5 demosaic into.
+CImageBuffer* DemosaicTarget(int32_t color_mode, CameraImageBuffers& buffers) {
+  return color_mode >= kColorModeColor24 ? buffers.FinishedImage(color_mode) : nullptr;
+}
+
+}  // namespace
+
+int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSettings& filter,
+                      const AnalogSettings& analog, const ConversionServices& services) {
+  if (destination == nullptr || source == nullptr || source->empty()) return 1;
+  const int32_t phase = BayerPhase(filter, analog, *source);
+  const bool words = source->bits_per_pixel() == 16;
+  if (filter.bayer_gain_auto != 0) {
+    WhiteBalanceParams block{phase};
+    WhiteBalanceGains gains{filter.bayer_gain_blue, filter.bayer_gain_green, filter.bayer_gain_red};
+    // A black frame or a missing colour measures nothing: the previous gains stay.
+    if (RunKernel(source, words ? MeasureWhiteBalance16 : MeasureWhiteBalance8, source, &block,
+                  &gains) != 0) {
+      filter.bayer_gain_red = std::min(gains.red, kMaxBayerGain);
+      filter.bayer_gain_green = std::min(gains.green, kMaxBayerGain);
+      filter.bayer_gain_blue = std::min(gains.blue, kMaxBayerGain);
+    }
+    Notify(services);
+    // The Image dialog arms a one-shot balance by setting all three.
+    if (filter.bayer_gain_auto_once != 0 && filter.bayer_gain_auto_once_armed != 0) {
+      filter.bayer_gain_auto = 0;
+      filter.bayer_gain_auto_once = 0;
+      filter.bayer_gain_auto_once_armed = 0;
+    }
+  }
+  DemosaicParams block{phase, filter.bayer_gain_red, filter.bayer_gain_green,
+                       filter.bayer_gain_blue};
+  RunKernel(destination, words ? DemosaicInner16 : DemosaicInner8, source, &block);
+  RunKernel(destination, words ? DemosaicEdge16 : DemosaicEdge8, source, &block);
+  return 1;
+}
+
+void ConvertCameraFrame(int32_t color_mode, FilterSettings& filter, const AnalogSettings& analog,
+                        CameraImageBuffers& buffers, const ConversionServices& services) {
+  CImageBuffer* raw = buffers.RawBuffer(color_mode);
+  if (raw == nullptr || raw->empty()) return;
+
+  // 1. Mirroring; a temporary buffer that cannot be made leaves the frame as it came.
+  MirrorFrame(*raw, analog.mirror_h != 0, analog.mirror_v != 0);
+
+  // 2. Automatic exposure: changes exposure or gain for later frames, never these pixels.
+  if (services.auto_iris != nullptr) RunAutoIris(raw, analog.auto_iris, *services.auto_iris);
+
+  // 3. Gray filter of the gray modes.
+  if (color_mode == kColorModeGray8 || color_mode == kColorModeGray16) {
+    const int32_t gray_mode = filter.gray_mode;
+    if (gray_mode == 1) {
+      RunGrayFilter(color_mode, *raw, filter, analog, services);
+    } else if (gray_mode == 2 && color_mode == kColorModeGray8) {
+      // Gray from a demosaiced colour picture. Mode 1 has no 8-bit frame or 24-bit buffer to
+      // do this with, so there the frame stays the raw mosaic.
+      DemosaicFrame(buffers.color24.get(), raw, filter, analog, services);
+      RunKernel(raw, ColorToGray, buffers.color24.get(), nullptr);
+    }
+  }
+
+  // 4. Demosaic of the colour modes.
+  if (CImageBuffer* target = DemosaicTarget(color_mode, buffers); target != nullptr) {
+    DemosaicFrame(target, raw, filter, analog, services);
+  }
+
+  // 5 to 9. Adjustments of the finished image.
+  if (CImageBuffer* image = buffers.FinishedImage(color_mode);
+      image != nullptr && !image->empty()) {
+    RunAdjustments(color_mode, *image, filter, buffers);
+  }
+}
+
+}  // namespace quorix
