@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "image/image_buffer.h"
+#include "image/kernel_runner.h"
+#include "image/kernels/spread_rows.h"
 
 namespace quorix {
 
@@ -30,13 +32,13 @@ bool CopyImageRows(const CImageBuffer& image, int32_t top_down_rows, uint8_t* bu
 namespace quorix {
 
 void SpreadRawRows(CImageBuffer& raw) {
-  const auto packed = static_cast<size_t>(raw.width()) * raw.bytes_per_pixel();
+  const auto packed = static_cast<size_t>(raw.width()) * static_cast<size_t>(raw.bytes_per_pixel());
   const auto stride = static_cast<size_t>(raw.stride());
   if (raw.bits() == nullptr || packed == stride) return;
-  // Last row first, so no row is overwritten before it has moved.
-  for (int32_t row = raw.height() - 1; row > 0; --row) {
-    std::memmove(raw.bits() + stride * static_cast<size_t>(row),
-                 raw.bits() + packed * static_cast<size_t>(row), packed);
+  RunKernel(&raw, raw.bits_per_pixel() == 16 ? SpreadRows16 : SpreadRows8, &raw, nullptr);
+  // The padding held packed pixels: clear it so copies and files carry no stale bytes.
+  for (int32_t row = 0; row < raw.height(); ++row) {
+    std::memset(raw.bits() + stride * static_cast<size_t>(row) + packed, 0, stride - packed);
   }
 }
 

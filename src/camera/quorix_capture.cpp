@@ -498,7 +498,11 @@ int32_t CQuorix::GetRealExposureTime(int32_t* valid) {
   exposure_arithmetic.clocks_per_line = kClocksPerLine;
   exposure_arithmetic.fixed_clocks = kFixedClocks;
   if (valid != nullptr) *valid = 1;
-  const int32_t microseconds = ExposureMicroseconds(analog.exposure, period);
+  const int32_t exposure = analog.exposure;
+  exposure_arithmetic.lines = static_cast<uint32_t>(exposure) > static_cast<uint32_t>(kShutterLines)
+                                  ? 0
+                                  : kShutterLines - exposure;
+  const int32_t microseconds = ExposureMicroseconds(exposure, period);
   exposure_arithmetic.last_real_exposure_us = microseconds;
   return microseconds;
 }

@@ -90,21 +90,20 @@ QuorixWindow CQuorix::CreatePreviewWindow() {
 }
 
 int32_t CQuorix::OpenPreviewWindow() {
+  // A running capture keeps the window it draws into (or its lack of one).
+  if (CaptureRunning()) return 1;
+  // An idle camera replaces a window left from an earlier start.
+  ClosePreviewWindow();
   if (preview_parent_ == nullptr && preview_x == 0 && preview_y == 0 && preview_width == 0 &&
       preview_height == 0) {
     return 1;  // capture without display
-  }
-  // A running capture keeps drawing into its window; an idle camera replaces an old one.
-  if (preview_window_ != nullptr) {
-    if (CaptureRunning()) return 1;
-    ClosePreviewWindow();
   }
   preview_window_ = CreatePreviewWindow();
   if (preview_window_ != nullptr)
     preview_context_ = platform::AcquireWindowContext(preview_window_);
   if (preview_window_ == nullptr || preview_context_ == nullptr) {
     RecordError(QUORIX_ERR_WINDOW);
-    if (!CaptureRunning()) ClosePreviewWindow();
+    ClosePreviewWindow();
     return 0;
   }
   return 1;

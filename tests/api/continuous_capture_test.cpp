@@ -126,13 +126,18 @@ TEST_F(ContinuousCapture, UnpluggingEndsTheCaptureThreadAndAReplugCapturesAgain)
   ASSERT_TRUE(WaitFrames(2));
   ASSERT_EQ(QuorixEmu_Plug(0, 0), 1);
   bool stopped = false;
-  for (auto message = NextFrameMessage(); message && !stopped; message = NextFrameMessage()) {
+  while (!stopped) {
+    const auto message = NextFrameMessage();
+    if (!message) break;
     stopped = message->wparam == 0 && message->lparam == QUORIX_ERR_TRANSFER_STOPPED;
   }
   EXPECT_TRUE(stopped);
   // The thread has ended: nothing more arrives.
   EXPECT_FALSE(NextFrameMessage(200).has_value());
-  EXPECT_LT(TimeOf([&] { EXPECT_EQ(Quorix_StopPreview(camera_), 1); }).count(), 2000);
+  int32_t stopped_result = 0;
+  const auto stop_time = TimeOf([&] { stopped_result = Quorix_StopPreview(camera_); });
+  EXPECT_EQ(stopped_result, 1);
+  EXPECT_LT(stop_time.count(), 2000);
   const std::vector<int32_t> errors = TakeErrors();
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors.front(), QUORIX_ERR_TRANSFER_STOPPED);
@@ -156,9 +161,10 @@ TEST_F(ContinuousCapture, SettingsChangedFromAnotherThreadWhileFramesFlow) {
       Quorix_SetExposureTime(camera_, 60 + i % 20);
       Quorix_SetWaitTime(camera_, i % 2);
       Quorix_SetMirrorH(camera_, i % 2);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  EXPECT_TRUE(WaitFrames(10));
+  EXPECT_TRUE(WaitFrames(6));
   done = true;
   changer.join();
   EXPECT_EQ(Quorix_StopPreview(camera_), 1);

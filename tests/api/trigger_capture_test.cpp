@@ -35,7 +35,10 @@ TEST_F(TriggerCapture, OneFramePerTriggerNoneWithoutAndAStopThatReturns) {
     EXPECT_FALSE(NextFrameMessage(100).has_value());
   }
   // The thread is waiting for the next trigger: the stop must not wait out the driver's wait.
-  EXPECT_LT(TimeOf([&] { EXPECT_EQ(Quorix_StopPreview(camera_), 1); }).count(), 1000);
+  int32_t stopped_result = 0;
+  const auto stop_time = TimeOf([&] { stopped_result = Quorix_StopPreview(camera_); });
+  EXPECT_EQ(stopped_result, 1);
+  EXPECT_LT(stop_time.count(), 1000);
   EXPECT_EQ(QuorixEmu_ReadControllerRegister(0, 11) & 1, 0);
   const auto* info = reinterpret_cast<const QuorixFrameInfo*>(record);
   EXPECT_EQ(info->frame_rate, 0);
