@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "camera/quorix.h"
 #include "emulator/emulated_device_port.h"
@@ -41,11 +42,14 @@ TEST(CaptureWithoutDevice, EveryOperationRecordsNotReady) {
 TEST(SkippedFrames, ASlowConsumerCountsTheFramesItPassedOver) {
   ASSERT_TRUE(EmulatorPort().Configure(1));
   ASSERT_TRUE(EmulatorPort().SetSpeed(20.0));
+  // A fixed frame instead of the rendered scene keeps the camera fast under sanitizers too.
+  const std::vector<uint8_t> frame(1360 * 1024, 0x40);
+  ASSERT_TRUE(EmulatorPort().SetRawFrame(0, frame.data(), static_cast<uint32_t>(frame.size())));
   CQuorix camera;
   ASSERT_EQ(camera.Initialize(nullptr), 1);
   camera.color_mode = 0;
   camera.clock = 0;
-  camera.wait_time_ms = 40;  // far longer than a frame at this camera speed
+  camera.wait_time_ms = 100;  // far longer than a frame (3 ms at this camera speed)
   ASSERT_EQ(camera.SetPreviewWindow(nullptr, 0, 0, 0, 0), 1);
   ASSERT_EQ(camera.StartPreview(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
