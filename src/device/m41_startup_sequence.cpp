@@ -68,6 +68,16 @@ std::vector<SensorWrite> BuildStartupWrites() {
 
 }  // namespace
 
+const std::vector<SensorWrite>& M41ClockWrites(int32_t clock_mode) {
+  static const std::vector<SensorWrite> half = {{25, 24}, {26, 1}, {17, 0}, {24, 0}, {22, 24}};
+  static const std::vector<SensorWrite> high = {{25, 42}, {26, 1},  {19, 15},
+                                                {17, 0},  {24, 15}, {22, 24}};
+  static const std::vector<SensorWrite> normal = {{25, 32}, {26, 1}, {17, 29}, {24, 15}, {22, 16}};
+  if (clock_mode == 1) return half;
+  if (clock_mode == 2) return high;
+  return normal;
+}
+
 const std::vector<SensorWrite>& M41StartupWrites() {
   static const std::vector<SensorWrite> writes = BuildStartupWrites();
   return writes;

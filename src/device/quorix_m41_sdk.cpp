@@ -90,26 +90,13 @@ int32_t CQuorixM41TQPLDSdk::Init() {
   if (reinit_ == 0) return 1;
   ResetController();
   port().Pause(kResetPauseMs);
-  for (const SensorWrite& write : M41StartupWrites())
+  for (const SensorWrite& write : M41StartupWrites()) {
     WriteSensorRegister(write.address, write.value);
+  }
   int32_t mode = 0;
   if (!GetClockMode(mode)) mode = 0;
-  if (mode == 1) {  // half clock, 12 MHz
-    for (const SensorWrite& write : {SensorWrite{25, 24}, SensorWrite{26, 1}, SensorWrite{17, 0},
-                                     SensorWrite{24, 0}, SensorWrite{22, 24}}) {
-      WriteSensorRegister(write.address, write.value);
-    }
-  } else if (mode == 2) {  // high clock, 40 MHz
-    for (const SensorWrite& write :
-         {SensorWrite{25, 42}, SensorWrite{26, 1}, SensorWrite{19, 15}, SensorWrite{17, 0},
-          SensorWrite{24, 15}, SensorWrite{22, 24}}) {
-      WriteSensorRegister(write.address, write.value);
-    }
-  } else {  // normal clock, 24 MHz
-    for (const SensorWrite& write : {SensorWrite{25, 32}, SensorWrite{26, 1}, SensorWrite{17, 29},
-                                     SensorWrite{24, 15}, SensorWrite{22, 16}}) {
-      WriteSensorRegister(write.address, write.value);
-    }
+  for (const SensorWrite& write : M41ClockWrites(mode)) {
+    WriteSensorRegister(write.address, write.value);
   }
   reinit_ = 0;
   return 1;
