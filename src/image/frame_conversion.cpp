@@ -10,6 +10,7 @@
 #include "image/kernel_runner.h"
 #include "image/kernels/color_to_gray.h"
 #include "image/kernels/demosaic.h"
+#include "image/kernels/spread_rows.h"
 #include "image/mirror_frame.h"
 
 namespace quorix {
@@ -129,16 +130,22 @@ CImageBuffer* DemosaicTarget(int32_t color_mode, CameraImageBuffers& buffers) {
 
 }  // namespace
 
+void SpreadRawFrame(CImageBuffer& raw) {
+  if (raw.empty() || raw.width() * raw.bytes_per_pixel() == raw.stride()) return;
+  if (raw.bits_per_pixel() == 8) RunKernel(&raw, SpreadRows8, &raw, nullptr);
+  if (raw.bits_per_pixel() == 16) RunKernel(&raw, SpreadRows16, &raw, nullptr);
+}
+
 int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSettings& filter,
                       const AnalogSettings& analog, const ConversionServices& services) {
   if (destination == nullptr || source == nullptr || source->empty()) return 1;
   const int32_t phase = BayerPhase(filter, analog, *source);
   const bool words = source->bits_per_pixel() == 16;
   if (filter.bayer_gain_auto != 0) {
-    WhiteBalanceParams block{phase};
+    DemosaicParams layout{phase};  // the measurement reads only the Bayer mode
     WhiteBalanceGains gains{filter.bayer_gain_blue, filter.bayer_gain_green, filter.bayer_gain_red};
     // A black frame or a missing colour measures nothing: the previous gains stay.
-    if (RunKernel(source, words ? MeasureWhiteBalance16 : MeasureWhiteBalance8, source, &block,
+    if (RunKernel(source, words ? MeasureWhiteBalance16 : MeasureWhiteBalance8, source, &layout,
                   &gains) != 0) {
       filter.bayer_gain_red = std::min(gains.red, kMaxBayerGain);
       filter.bayer_gain_green = std::min(gains.green, kMaxBayerGain);

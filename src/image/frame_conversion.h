@@ -22,6 +22,10 @@ struct ConversionServices {
   std::function<void()> refresh_image_dialog;
 };
 
+// The driver delivers a frame's rows tightly packed; moves them to the raw buffer's row stride
+// where that differs (8- and 16-bit raw buffers; others are left alone).
+void SpreadRawFrame(CImageBuffer& raw);
+
 // Converts the frame in the raw buffer of `color_mode` into that mode's finished image. Writes the
 // automatic measurements back into `filter`. Does nothing for an unknown mode or an empty raw
 // buffer.

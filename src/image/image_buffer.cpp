@@ -1,5 +1,6 @@
 #include "image/image_buffer.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -106,8 +107,11 @@ int32_t CImageBuffer::Draw(const CImageBuffer* source, const ImageRect* source_r
   if (source == nullptr) return 0;
   ImageRect rect{0, 0, source->width_, source->height_};
   if (source_rect != nullptr) rect = *source_rect;
-  return platform::CopySurfaceBlock(surface_.dc, x, y, rect.right - rect.left,
-                                    rect.bottom - rect.top, source->surface_.dc, rect.left,
+  const int64_t w = int64_t{rect.right} - rect.left;
+  const int64_t h = int64_t{rect.bottom} - rect.top;
+  if (w < 0 || h < 0 || w > INT32_MAX || h > INT32_MAX) return 0;
+  return platform::CopySurfaceBlock(surface_.dc, x, y, static_cast<int32_t>(w),
+                                    static_cast<int32_t>(h), source->surface_.dc, rect.left,
                                     rect.top)
              ? 1
              : 0;

@@ -7,6 +7,7 @@
 #include "image/adjust/adjust_kernels.h"
 #include "image/image_buffer.h"
 #include "image/kernel_runner.h"
+#include "image/kernels/demosaic.h"
 #include "image_test_frames.h"
 
 namespace quorix {
@@ -72,7 +73,7 @@ TEST(GrayFilter, RedGainActsOnTheGrayFamilyRedSite) {
       TestImage b(width, 4, 8);
       Fill(b, [](int32_t row, int32_t column) { return 10 + row * 10 + column; });
       GrayFilterParams p;
-      p.bayer_phase = c.phase;
+      p.bayer_mode = c.phase;
       p.gain_r = 0;
       ASSERT_EQ(RunInPlace(b, GrayFilter8, &p), 1);
       for (int32_t row = 0; row < 4; ++row) {
@@ -146,15 +147,14 @@ TEST(MeasureWhiteBalance, GainsBringRedAndBlueToGreen) {
       if (row % 2 == 0) return column % 2 == 0 ? 100 : 200;
       return column % 2 == 0 ? 50 : 100;
     });
-    WhiteBalanceParams p{0};
+    DemosaicParams p;
     WhiteBalanceGains g{1, 2, 3};
     ASSERT_EQ(RunInPlace(b, bpp == 8 ? MeasureWhiteBalance8 : MeasureWhiteBalance16, &p, &g), 1);
     EXPECT_EQ(g.red, 200);
     EXPECT_EQ(g.green, 100);
     EXPECT_EQ(g.blue, 50);
 
-    // Read as phase 1 (row 0 "R G"), the 200s are green and the 50s red.
-    p.bayer_phase = 3;  // row 0 "G R", row 1 "B G": red 200, blue 50
+    p.bayer_mode = 3;  // row 0 "G R", row 1 "B G": red 200, blue 50
     ASSERT_EQ(RunInPlace(b, bpp == 8 ? MeasureWhiteBalance8 : MeasureWhiteBalance16, &p, &g), 1);
     EXPECT_EQ(g.red, 50);
     EXPECT_EQ(g.blue, 200);
@@ -164,7 +164,7 @@ TEST(MeasureWhiteBalance, GainsBringRedAndBlueToGreen) {
 TEST(MeasureWhiteBalance, MissingColourKeepsThePreviousGains) {
   TestImage b(8, 6, 8);
   Fill(b, [](int32_t row, int32_t column) { return row % 2 == 1 && column % 2 == 0 ? 0 : 90; });
-  WhiteBalanceParams p{0};
+  DemosaicParams p;
   WhiteBalanceGains g{123, 100, 321};
   EXPECT_EQ(RunInPlace(b, MeasureWhiteBalance8, &p, &g), 0);  // red mean 0
   EXPECT_EQ(g.blue, 123);
@@ -435,6 +435,63 @@ TEST(ColourAdjusters, NeverTouchTheFourthChannel) {
       }
     }
     EXPECT_TRUE(changed);
+  }
+}
+
+}  // namespace
+}  // namespace quorix
+
+namespace quorix {
+namespace {
+
+// The running-sum sharpness kernels against the per-pixel reference, on noisy frames of odd and
+// tiny sizes, with out-of-range 16-bit samples, whole and through a clipped rectangle.
+TEST(Sharpness, RunningSumsMatchTheReferenceBitForBit) {
+  struct Variant {
+    PixelKernel fast, reference;
+    int32_t bpp;
+  };
+  const Variant variants[] = {
+      {Sharpness8, Sharpness8Reference, 8},
+      {Sharpness16, Sharpness16Reference, 16},
+      {SharpnessColor24, SharpnessColor24Reference, 24},
+      {SharpnessColor24, SharpnessColor24Reference, 32},
+      {SharpnessColor48, SharpnessColor48Reference, 48},
+      {SharpnessColor48, SharpnessColor48Reference, 64},
+  };
+  const struct { int32_t width, height; } sizes[] = {{5, 5}, {4, 9}, {9, 4}, {37, 23}, {64, 48}};
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int32_t>(seed >> 8);
+  };
+  for (const auto& v : variants) {
+    for (const auto& size : sizes) {
+      for (const int32_t amount : {1, 17, 30}) {
+        SCOPED_TRACE(testing::Message() << v.bpp << " bpp " << size.width << "x" << size.height
+                                        << " amount " << amount);
+        TestImage work(size.width, size.height, v.bpp);
+        // Whole bytes of noise; 16-bit samples mostly 10-bit, one in sixteen anywhere in 16 bits.
+        for (size_t i = 0; i < work.byte_count(); ++i)
+          work.bits()[i] = static_cast<uint8_t>(next());
+        if (v.bpp == 16 || v.bpp >= 48) {
+          for (size_t i = 1; i < work.byte_count(); i += 2) {
+            if ((next() & 15) != 0) work.bits()[i] &= 3;
+          }
+        }
+        TestImage fast(size.width, size.height, v.bpp);
+        TestImage reference(size.width, size.height, v.bpp);
+        SingleValueParams p{amount, 10};
+        ASSERT_EQ(RunKernel(&fast, v.fast, &work, &p), 1);
+        ASSERT_EQ(RunKernel(&reference, v.reference, &work, &p), 1);
+        ASSERT_EQ(std::memcmp(fast.bits(), reference.bits(), work.byte_count()), 0);
+        // A rectangle of the work copy onto another place of the result.
+        const ImageRect rect{1, 1, size.width - 1, size.height};
+        ASSERT_EQ(RunKernel(&fast, v.fast, &work, &rect, 0, 1, &p, nullptr),
+                  RunKernel(&reference, v.reference, &work, &rect, 0, 1, &p, nullptr));
+        ASSERT_EQ(std::memcmp(fast.bits(), reference.bits(), work.byte_count()), 0);
+      }
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/quorix.h"
 #include "image/adjust/adjust_kernels.h"
 #include "image/bayer_layout.h"
 #include "image/color_mode.h"
@@ -324,6 +325,35 @@ TEST_F(Pipeline, AdjustmentsRunInOrderOnTheFinishedImage) {
   }
 }
 
+TEST(ColorModes, CodesDepthsAndReportedBits) {
+  const struct {
+    int32_t depth, code, significant;
+  } modes[] = {{8, 0, 8}, {16, 1, 10}, {24, 2, 24}, {32, 3, 32}, {48, 4, 42}, {64, 5, 58}};
+  for (const auto& m : modes) {
+    EXPECT_EQ(ColorModeForDepth(m.depth), m.code);
+    EXPECT_EQ(ColorModeBitsPerPixel(m.code), m.depth);
+    EXPECT_EQ(ColorModeSignificantBits(m.code), m.significant);
+  }
+  for (const int32_t depth : {0, 10, 12, 42, 128, -8}) EXPECT_EQ(ColorModeForDepth(depth), -1);
+  EXPECT_EQ(ColorModeSignificantBits(6), -1);
+  EXPECT_EQ(ColorModeSignificantBits(-1), -1);
+}
+
+TEST_F(Pipeline, RawFramesAreSpreadToTheStrideOnlyWhenNeeded) {
+  for (const int32_t width : {170, 172}) {
+    Prepare(0, width, 3);
+    std::vector<uint8_t> packed(static_cast<size_t>(width) * 3);
+    for (size_t i = 0; i < packed.size(); ++i) packed[i] = static_cast<uint8_t>(i % 251);
+    std::memcpy(Raw().bits(), packed.data(), packed.size());
+    SpreadRawFrame(Raw());
+    for (int32_t r = 0; r < 3; ++r) {
+      EXPECT_EQ(std::memcmp(Raw().bits() + r * Raw().stride(), &packed[r * width],
+                            static_cast<size_t>(width)),
+                0);
+    }
+  }
+}
+
 TEST_F(Pipeline, UnknownModesAndMissingFramesAreLeftAlone) {
   ConvertCameraFrame(6, filter, analog, buffers, services);
   ConvertCameraFrame(-1, filter, analog, buffers, services);
@@ -367,6 +397,27 @@ TEST_F(Pipeline, PreviewPictureIsDrawableForEveryMode) {
     EXPECT_EQ(PlanPreview(mode, picture, 0, 2, buffers).how, PreviewDraw::kNothing);
   }
   EXPECT_EQ(MakePreviewPicture(7, buffers), nullptr);
+}
+
+TEST(CameraConversion, TheCameraMakesNineEmptyBuffersAndConvertsWithItsSettings) {
+  CQuorix camera;
+  camera.Initialize(nullptr);  // fails later without a device object, after making the buffers
+  CameraImageBuffers& buffers = camera.image_buffers();
+  ASSERT_TRUE(buffers.Complete());
+  EXPECT_TRUE(buffers.raw8->empty());
+  EXPECT_TRUE(buffers.spare->empty());
+  camera.color_mode = kColorModeColor24;
+  camera.filter.gamma = 100;
+  camera.filter.bayer_gain_red = 200;
+  camera.filter.bayer_gain_green = 100;
+  camera.filter.bayer_gain_blue = 100;
+  camera.filter.bayer_mode = 1;
+  ASSERT_EQ(buffers.raw8->Create(8, 6, 8), 1);
+  ASSERT_EQ(buffers.color24->Create(8, 6, 24), 1);
+  Fill(*buffers.raw8, [](int32_t, int32_t) { return 100; });
+  camera.ConvertFrame();
+  EXPECT_EQ(Get(*buffers.color24, 3, 3, 0), 100);
+  EXPECT_EQ(Get(*buffers.color24, 3, 3, 2), 200);
 }
 
 }  // namespace

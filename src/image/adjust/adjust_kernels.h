@@ -14,7 +14,7 @@ namespace quorix {
 // Gray-filter block: per-site gains (128 = unity) and offsets on the raw mosaic. MeasureGrayGains
 // writes its gains back into the same block.
 struct GrayFilterParams {
-  int32_t bayer_phase = 0;  // after the mirror remap; bit 0 row phase, bit 1 column phase
+  int32_t bayer_mode = 0;  // after the mirror remap (RemapBayerMode)
   int32_t gain_r = 128;
   int32_t gain_g1 = 128;
   int32_t gain_g2 = 128;
@@ -40,12 +40,6 @@ struct SingleValueParams {
   int32_t sample_bits = 10;  // significant bits of a 16-bit sample; ignored for 8-bit data
 };
 
-// Block of the white-balance measurement: the Bayer phase of the colour family after the mirror
-// remap. The demosaic block starts with the same field, so it may be passed as is.
-struct WhiteBalanceParams {
-  int32_t bayer_phase = 0;
-};
-
 // What the white-balance measurement writes into `extra`: the new Bayer gains in the order
 // blue, green, red (100 = unity). Not capped here.
 struct WhiteBalanceGains {
@@ -63,8 +57,9 @@ int32_t GrayFilter16(const KernelArgs& args);
 // usable sample (the block is then unchanged).
 int32_t MeasureGrayGains(const KernelArgs& args);
 
-// White balance: Params WhiteBalanceParams, extra WhiteBalanceGains. Returns 1 when it measured,
-// 0 when a colour's mean is 0 (the gains in extra are then left as they were).
+// White balance: params the demosaic block (DemosaicParams, image/kernels/demosaic.h; only its
+// Bayer mode is read), extra WhiteBalanceGains. Returns 1 when it measured, 0 when a colour's mean
+// is 0 (the gains in extra are then left as they were).
 int32_t MeasureWhiteBalance8(const KernelArgs& args);
 int32_t MeasureWhiteBalance16(const KernelArgs& args);
 
@@ -94,6 +89,12 @@ int32_t Sharpness8(const KernelArgs& args);
 int32_t Sharpness16(const KernelArgs& args);
 int32_t SharpnessColor24(const KernelArgs& args);
 int32_t SharpnessColor48(const KernelArgs& args);
+// The same, each blur added up afresh per pixel: the yardstick the kernels above (running sums)
+// are tested against bit for bit.
+int32_t Sharpness8Reference(const KernelArgs& args);
+int32_t Sharpness16Reference(const KernelArgs& args);
+int32_t SharpnessColor24Reference(const KernelArgs& args);
+int32_t SharpnessColor48Reference(const KernelArgs& args);
 
 int32_t Brightness8(const KernelArgs& args);
 int32_t Brightness16(const KernelArgs& args);

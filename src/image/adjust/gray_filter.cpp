@@ -4,20 +4,20 @@
 
 #include "image/adjust/adjust_kernels.h"
 #include "image/adjust/sample_access.h"
+#include "image/bayer_layout.h"
 
 namespace quorix {
 namespace {
 
-using adjust::ColumnPhase;
 using adjust::LoadSample;
 using adjust::ParamsAs;
-using adjust::RowPhase;
 using adjust::StoreSample;
 
-// The gray family's sites, indexed [row phase][column phase]: row 0 "G1 R", row 1 "B G2" for
-// Bayer phase 0. Its red site is the colour family's blue site and conversely.
-enum GraySite { kSiteG1 = 0, kSiteR = 1, kSiteB = 2, kSiteG2 = 3 };
-constexpr GraySite kGrayLayout[2][2] = {{kSiteG1, kSiteR}, {kSiteB, kSiteG2}};
+// Per-site arrays below are indexed by GraySite: G1, R, B, G2.
+constexpr int32_t kSiteG1 = static_cast<int32_t>(GraySite::kG1);
+constexpr int32_t kSiteR = static_cast<int32_t>(GraySite::kR);
+constexpr int32_t kSiteB = static_cast<int32_t>(GraySite::kB);
+constexpr int32_t kSiteG2 = static_cast<int32_t>(GraySite::kG2);
 
 // The gray family's own sample limit: the top code of 10-, 12- and 14-bit sensors, else 16 bits.
 int32_t GrayLimit16(int32_t sample_bits) {
@@ -43,9 +43,8 @@ int32_t FilterMosaic(const KernelArgs& args, int32_t limit) {
   for (int32_t row = 0; row < args.height(); ++row) {
     const uint8_t* src = args.SourceRow(row);
     uint8_t* dst = args.DestinationRow(row);
-    const int32_t row_phase = RowPhase(p->bayer_phase, row);
     for (int32_t x = 0; x < args.width(); ++x) {
-      const int32_t site = kGrayLayout[row_phase][ColumnPhase(p->bayer_phase, x)];
+      const auto site = static_cast<int32_t>(GraySiteAt(p->bayer_mode, row, x));
       const int64_t v = LoadSample<Sample>(src);
       const int64_t filtered = offset[site] + gain[site] * v / 128;  // 128 = unity gain
       StoreSample<Sample>(dst, static_cast<int32_t>(std::clamp<int64_t>(filtered, 0, limit)));
@@ -62,12 +61,11 @@ int32_t MeasureSites(const KernelArgs& args, GrayFilterParams* p, int32_t limit)
   std::array<uint64_t, 4> count{};
   for (int32_t row = 0; row < args.height(); ++row) {
     const uint8_t* src = args.SourceRow(row);
-    const int32_t row_phase = RowPhase(p->bayer_phase, row);
     for (int32_t x = 0; x < args.width(); ++x) {
       const int32_t v = LoadSample<Sample>(src);
       // Black and clipped samples say nothing about a site's sensitivity.
       if (v != 0 && v != limit) {
-        const int32_t site = kGrayLayout[row_phase][ColumnPhase(p->bayer_phase, x)];
+        const auto site = static_cast<int32_t>(GraySiteAt(p->bayer_mode, row, x));
         sum[site] += static_cast<uint64_t>(v);
         ++count[site];
       }

@@ -1,27 +1,31 @@
-// Sample loads, stores and walks shared by the adjustment kernels. 16-bit samples are
-// little-endian words; they are read through memcpy so that byte buffers are never accessed
-// through a differently typed pointer.
+// Sample loads, stores and walks shared by the adjustment kernels, for 8-bit samples and 16-bit
+// little-endian words alike.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "image/kernel.h"
+#include "image/kernels/sample_access.h"
 
 namespace quorix::adjust {
 
 template <typename Sample>
 inline int32_t LoadSample(const uint8_t* p) {
-  Sample v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+  if constexpr (sizeof(Sample) == 1) {
+    return *p;
+  } else {
+    return LoadSample16(p);
+  }
 }
 
 template <typename Sample>
 inline void StoreSample(uint8_t* p, int32_t v) {
-  const Sample s = static_cast<Sample>(v);
-  std::memcpy(p, &s, sizeof s);
+  if constexpr (sizeof(Sample) == 1) {
+    *p = static_cast<uint8_t>(v);
+  } else {
+    StoreSample16(p, static_cast<uint16_t>(v));
+  }
 }
 
 // Significant bits of a 16-bit sample as the parameter blocks carry them, limited to 8..16.
@@ -65,16 +69,6 @@ inline void ApplyTable(const KernelArgs& args, int32_t channels, const Entry* ta
   const int32_t last = table_size - 1;
   MapSamples<Sample>(args, channels,
                      [=](int32_t v) { return static_cast<int32_t>(table[std::min(v, last)]); });
-}
-
-// Bayer site sequence of a mosaic: the row phase starts at bit 0 of the phase and alternates per
-// row, the column phase starts at bit 1 and alternates per column. Both follow the pixel's
-// position in the rectangle, so odd widths keep every column's colour on every row.
-inline int32_t RowPhase(int32_t bayer_phase, int32_t row) {
-  return (bayer_phase ^ row) & 1;
-}
-inline int32_t ColumnPhase(int32_t bayer_phase, int32_t column) {
-  return ((bayer_phase >> 1) ^ column) & 1;
 }
 
 template <typename T>

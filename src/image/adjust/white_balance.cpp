@@ -4,19 +4,19 @@
 
 #include "image/adjust/adjust_kernels.h"
 #include "image/adjust/sample_access.h"
+#include "image/bayer_layout.h"
+#include "image/kernels/demosaic.h"
 
 namespace quorix {
 namespace {
 
-using adjust::ColumnPhase;
 using adjust::LoadSample;
 using adjust::ParamsAs;
-using adjust::RowPhase;
 
-// The colour family's sites, indexed [row phase][column phase]: row 0 "G B", row 1 "R G" for
-// Bayer phase 0.
-enum ColourSite { kGreen = 0, kRed = 1, kBlue = 2 };
-constexpr ColourSite kColourLayout[2][2] = {{kGreen, kBlue}, {kRed, kGreen}};
+// Per-colour arrays below are indexed by BayerColor.
+constexpr int32_t kGreen = static_cast<int32_t>(BayerColor::kGreen);
+constexpr int32_t kRed = static_cast<int32_t>(BayerColor::kRed);
+constexpr int32_t kBlue = static_cast<int32_t>(BayerColor::kBlue);
 
 // A gain in hundredths from a ratio of means. The cap of 400 is the caller's; this only keeps a
 // huge ratio (a nearly black colour) from overflowing the integer.
@@ -27,16 +27,15 @@ int32_t GainFromRatio(double gain) {
 
 template <typename Sample>
 int32_t MeasureBalance(const KernelArgs& args) {
-  const auto* p = ParamsAs<WhiteBalanceParams>(args);
+  const auto* p = ParamsAs<DemosaicParams>(args);
   auto* gains = static_cast<WhiteBalanceGains*>(args.extra);
   if (p == nullptr || gains == nullptr) return 0;
   std::array<uint64_t, 3> sum{};
   std::array<uint64_t, 3> count{};
   for (int32_t row = 0; row < args.height(); ++row) {
     const uint8_t* src = args.SourceRow(row);
-    const int32_t row_phase = RowPhase(p->bayer_phase, row);
     for (int32_t x = 0; x < args.width(); ++x) {
-      const int32_t site = kColourLayout[row_phase][ColumnPhase(p->bayer_phase, x)];
+      const auto site = static_cast<int32_t>(ColorSiteAt(p->bayer_mode, row, x));
       sum[site] += static_cast<uint64_t>(LoadSample<Sample>(src));
       ++count[site];
       src += args.src_bytes_per_pixel;

@@ -121,31 +121,69 @@ int32_t InnerReference(const KernelArgs& args) {
   return 1;
 }
 
-// The same arithmetic with the site lookup hoisted out of the pixel loop: the layout repeats
-// every two columns, so each row needs two plans of byte offsets relative to site (y, x).
+// Byte offsets, from source site (y, x), of the sites that feed the output pixel there: both
+// greens, then for red and blue the site inside the block, the far column, the far row and the
+// diagonal (weights 9, 3, 3, 1).
+struct PixelPlan {
+  ptrdiff_t green[2];
+  ptrdiff_t red[4];
+  ptrdiff_t blue[4];
+};
+
+PixelPlan MakePlan(int32_t mode, int32_t y, int32_t x, ptrdiff_t step, ptrdiff_t stride) {
+  const BlockSites sites = FindBlockSites(mode, y, x);
+  const auto offset = [=](int32_t r, int32_t c) { return (r - y) * stride + (c - x) * step; };
+  const auto quad = [&](const ColorSites& q, ptrdiff_t* out) {
+    out[0] = offset(q.row, q.column);
+    out[1] = offset(q.row, q.far_column);
+    out[2] = offset(q.far_row, q.column);
+    out[3] = offset(q.far_row, q.far_column);
+  };
+  PixelPlan plan{};
+  plan.green[0] = offset(sites.green_row[0], sites.green_column[0]);
+  plan.green[1] = offset(sites.green_row[1], sites.green_column[1]);
+  quad(sites.red, plan.red);
+  quad(sites.blue, plan.blue);
+  return plan;
+}
+
+template <int kSourceBytes>
+inline void PlannedPixel(uint8_t* out, const uint8_t* site, const PixelPlan& plan,
+                         int64_t red_factor, int64_t blue_factor) {
+  using Format = SampleFormat<kSourceBytes>;
+  const auto load = [site](ptrdiff_t offset) { return Format::Load(site + offset); };
+  const auto interpolate = [&](const ptrdiff_t* q, int64_t factor) {
+    const int64_t sum = 9 * load(q[0]) + 3 * load(q[1]) + 3 * load(q[2]) + load(q[3]);
+    return std::min((factor * sum) >> 11, Format::kMax);
+  };
+  Format::Store(out, interpolate(plan.blue, blue_factor));
+  Format::Store(out + kSourceBytes,
+                std::min((load(plan.green[0]) + load(plan.green[1])) >> 1, Format::kMax));
+  Format::Store(out + 2 * kSourceBytes, interpolate(plan.red, red_factor));
+}
+
+// The same arithmetic with the site lookup taken out of the pixel loop: the layout repeats every
+// two columns, so each row needs two plans of byte offsets, one per column parity.
 template <int kSourceBytes>
 int32_t Inner(const KernelArgs& args) {
   const Setup setup = ReadSetup(args);
   const ptrdiff_t step = args.src_bytes_per_pixel;
-  const ptrdiff_t stride = args.src_stride;
+  const ptrdiff_t out_step = args.dst_bytes_per_pixel;
+  const int32_t end = args.width() - 2;
   for (int32_t y = 2; y < args.height() - 2; ++y) {
-    BlockSites plans[2];
-    for (int32_t parity = 0; parity < 2; ++parity) {
-      // Sites relative to (y, x) for an x of this parity: shift the found block to x = 0 or 1.
-      plans[parity] = FindBlockSites(setup.mode, y, 2 + parity);
+    const PixelPlan even = MakePlan(setup.mode, y, 2, step, args.src_stride);
+    const PixelPlan odd = MakePlan(setup.mode, y, 3, step, args.src_stride);
+    const uint8_t* site = args.SourceRow(y) + 2 * step;
+    uint8_t* out = args.DestinationRow(y) + 2 * out_step;
+    int32_t x = 2;
+    for (; x + 1 < end; x += 2) {
+      PlannedPixel<kSourceBytes>(out, site, even, setup.red_factor, setup.blue_factor);
+      PlannedPixel<kSourceBytes>(out + out_step, site + step, odd, setup.red_factor,
+                                 setup.blue_factor);
+      site += 2 * step;
+      out += 2 * out_step;
     }
-    const uint8_t* row = args.SourceRow(y);
-    uint8_t* out = args.DestinationRow(y);
-    for (int32_t x = 2; x < args.width() - 2; ++x) {
-      const BlockSites& plan = plans[x & 1];
-      const int32_t plan_x = 2 + (x & 1);
-      const uint8_t* site = row + static_cast<ptrdiff_t>(x) * step;
-      const auto at = [site, step, stride, y, plan_x](int32_t r, int32_t c) {
-        return SampleFormat<kSourceBytes>::Load(site + (r - y) * stride + (c - plan_x) * step);
-      };
-      WritePixel<kSourceBytes>(out + static_cast<ptrdiff_t>(x) * args.dst_bytes_per_pixel, plan,
-                               setup.red_factor, setup.blue_factor, at);
-    }
+    if (x < end) PlannedPixel<kSourceBytes>(out, site, even, setup.red_factor, setup.blue_factor);
   }
   return 1;
 }

@@ -6,12 +6,26 @@ namespace quorix::platform {
 
 SurfaceResult CreateSurface(const void* bitmap_info, void* compatible_dc, Surface& surface) {
   surface = Surface{};
+  // GDI has no 48- or 64-bit DIB format; asking for one only to be refused (or, under some
+  // emulations, half supported) is skipped, so such pixels always live on the heap.
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(bitmap_info);
+  switch (header->biBitCount) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      return SurfaceResult::kFormatUnsupported;
+  }
   void* bits = nullptr;
   // The core's bitmap info block has BITMAPINFO's layout byte for byte.
   HBITMAP bitmap =
       CreateDIBSection(static_cast<HDC>(compatible_dc), static_cast<const BITMAPINFO*>(bitmap_info),
                        DIB_RGB_COLORS, &bits, nullptr, 0);
-  // GDI has no 48- or 64-bit DIB format; those (and any other refusal) live on the heap.
+  // Any other refusal also leaves the pixels to the heap.
   if (bitmap == nullptr || bits == nullptr) {
     if (bitmap != nullptr) DeleteObject(bitmap);
     return SurfaceResult::kFormatUnsupported;

@@ -1,0 +1,22 @@
+// Frames for the benchmarks: the sensor's full size, filled with a deterministic scene that has
+// edges, gradients and every colour, so that branches in the kernels are exercised as on real
+// pictures.
+#pragma once
+
+#include <cstdint>
+
+#include "image/image_buffer.h"
+
+namespace quorix::bench {
+
+constexpr int32_t kWidth = 1360;
+constexpr int32_t kHeight = 1024;
+
+// A buffer at the full size with bits_per_pixel, its samples filled with the scene: mosaics for
+// 8 and 16 bpp, colour pixels for 24 to 64 bpp; 16-bit samples carry 10 significant bits.
+void FillScene(CImageBuffer& buffer, int32_t bits_per_pixel);
+
+// A frame that lives as long as the process: made once per depth.
+CImageBuffer& SceneFrame(int32_t bits_per_pixel);
+
+}  // namespace quorix::bench

@@ -1,0 +1,70 @@
+// The conversion kernels alone on a full frame: the demosaic pair, colour to gray, the preview
+// converters and the preview scaler, and a plain copy of a 24-bit frame for scale.
+#include <cstring>
+
+#include "image/kernels/color_to_gray.h"
+#include "image/kernels/demosaic.h"
+#include "image/kernels/depth_convert.h"
+#include "image/kernels/scale_preview.h"
+
+#include "bench_registry.h"
+
+namespace quorix::bench {
+namespace {
+
+struct NoParams {};
+
+void RegisterDemosaic(const char* name, PixelKernel inner, PixelKernel edge, int32_t dst_bpp,
+                      int32_t src_bpp) {
+  benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
+    CImageBuffer& src = SceneFrame(src_bpp);
+    CImageBuffer dst;
+    FillScene(dst, dst_bpp);
+    DemosaicParams block{0, 130, 100, 90};
+    for (auto _ : state) {
+      RunKernel(&dst, inner, &src, &block);
+      RunKernel(&dst, edge, &src, &block);
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+}
+
+void RegisterScale(const char* name, ScaledPixelKernel kernel, int32_t bpp) {
+  benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
+    CImageBuffer& src = SceneFrame(bpp);
+    CImageBuffer dst;
+    dst.Create(800, 600, bpp);
+    for (auto _ : state) {
+      RunScaledKernel(&dst, kernel, &src, nullptr, nullptr, nullptr, nullptr);
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+}
+
+const bool registered = [] {
+  RegisterDemosaic("Demosaic8/24bpp", DemosaicInner8, DemosaicEdge8, 24, 8);
+  RegisterDemosaic("Demosaic8/32bpp", DemosaicInner8, DemosaicEdge8, 32, 8);
+  RegisterDemosaic("Demosaic16/48bpp", DemosaicInner16, DemosaicEdge16, 48, 16);
+  RegisterDemosaic("Demosaic16/64bpp", DemosaicInner16, DemosaicEdge16, 64, 16);
+  RegisterDemosaic("DemosaicReference8/24bpp", DemosaicInner8Reference, DemosaicEdge8, 24, 8);
+  RegisterKernel("ColorToGray", ColorToGray, 8, 24, NoParams{});
+  RegisterKernel("Gray16To8", Gray16To8, 8, 16, NoParams{});
+  RegisterKernel("Color32To24", Color32To24, 24, 32, NoParams{});
+  RegisterKernel("Color48To24/48bpp", Color48To24, 24, 48, NoParams{});
+  RegisterKernel("Color48To24/64bpp", Color48To24, 24, 64, NoParams{});
+  RegisterScale("ScaleGray8/to 800x600", ScaleGray8, 8);
+  RegisterScale("ScaleColor24/to 800x600", ScaleColor24, 24);
+  benchmark::RegisterBenchmark("memcpy/24bpp frame", [](benchmark::State& state) {
+    CImageBuffer& src = SceneFrame(24);
+    CImageBuffer dst;
+    FillScene(dst, 24);
+    for (auto _ : state) {
+      std::memcpy(dst.bits(), src.bits(), src.byte_count());
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace
+}  // namespace quorix::bench
