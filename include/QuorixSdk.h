@@ -302,6 +302,40 @@ QUORIX_API int32_t Quorix_SetFilterValue(QuorixHandle camera, int32_t id, int32_
 QUORIX_FILTER_VALUES(QUORIX_DECLARE_FILTER_VALUE_PAIR)
 #undef QUORIX_DECLARE_FILTER_VALUE_PAIR
 
+/* ---- Capture window: the part of the sensor that is read out ---- */
+
+/* Selects the stored capture window record whose effective size is width x height (records
+ * Size_00 ... of the current camera number's settings). 1 on success, also when the record is
+ * invalid (error 7, the full 1360 x 1024 sensor is used instead). Errors: 1 no device object or
+ * capture running, 4 no settings or no such record (window unchanged). */
+QUORIX_API int32_t Quorix_SetCaptureWindow(QuorixHandle camera, int32_t width, int32_t height);
+/* Sets the capture window (totals, starts and effective size, in pixels). An invalid window
+ * (outside 1360 x 1024) records error 7 and returns 0 but stays stored, so capture then fails
+ * with error 7 as well. Errors: 1 no device object or capture running, 7. */
+QUORIX_API int32_t Quorix_SetCaptureWindowEx(QuorixHandle camera, int32_t total_width,
+                                             int32_t horizontal_start, int32_t effective_width,
+                                             int32_t total_height, int32_t vertical_start,
+                                             int32_t effective_height);
+/* Writes the capture window into each non-null pointer. Always 1 for a known handle. */
+QUORIX_API int32_t Quorix_GetCaptureWindowEx(QuorixHandle camera, int32_t* total_width,
+                                             int32_t* horizontal_start, int32_t* effective_width,
+                                             int32_t* total_height, int32_t* vertical_start,
+                                             int32_t* effective_height);
+/* Effective width and height of the capture window, in pixels (not divided by sub-sampling). */
+QUORIX_API int32_t Quorix_Width(QuorixHandle camera);
+QUORIX_API int32_t Quorix_Height(QuorixHandle camera);
+
+/* ---- Configuration file ---- */
+
+/* Loads a file of 8-byte records (two little-endian 32-bit integers each; a trailing partial
+ * record is ignored) as the camera's configuration list, replacing the previous one. 1 when the
+ * file was read (also when shorter than one record), 0 when it cannot be opened or read (nothing
+ * is recorded; the previous list stays). */
+QUORIX_API int32_t Quorix_LoadConfigFileA(QuorixHandle camera, const char* path);
+/* The same with a UTF-16 name, converted to the ANSI code page (Windows) or UTF-8 (Linux). A name
+ * that cannot be converted or needs more than 1022 bytes records error 12 and returns 0. */
+QUORIX_API int32_t Quorix_LoadConfigFileW(QuorixHandle camera, const QuorixWChar* path);
+
 /* ---- Linux only: window message queues ----
  * Linux has no window system in this library. A "window" here is a message queue: pass it where
  * the functions take a window, and read the library's messages from it. Posting to a null window

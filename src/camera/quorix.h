@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -107,6 +108,20 @@ class CQuorix {
   // Demosaics the raw `source` into the colour buffer `destination`, with white balance. 1.
   int32_t Demosaic(CImageBuffer* destination, CImageBuffer* source);
   CameraImageBuffers& image_buffers() { return buffers_; }
+  // ---- capture window (the sensor area read out) ----
+  int32_t SetCaptureWindow(int32_t width, int32_t height);
+  int32_t SetCaptureWindowEx(int32_t total_width, int32_t horizontal_start, int32_t effective_width,
+                             int32_t total_height, int32_t vertical_start,
+                             int32_t effective_height);
+  int32_t GetCaptureWindowEx(int32_t* total_width, int32_t* horizontal_start,
+                             int32_t* effective_width, int32_t* total_height,
+                             int32_t* vertical_start, int32_t* effective_height) const;
+
+  // ---- configuration file and wide file names ----
+  int32_t LoadConfigFile(const char* path);
+  std::vector<std::pair<int32_t, int32_t>> ConfigPairs();
+  // The narrow file name of a W export, or nothing after recording error 12.
+  std::optional<std::string> NarrowFileName(const char16_t* name);
 
   bool HasDevice() const { return device_ != nullptr; }
   CQuorixM41TQPLDSdk* device() const { return device_.get(); }
@@ -212,6 +227,10 @@ class CQuorix {
   void* preview_context_ = nullptr;
   std::string window_class_name_;
 
+  // Capture window helpers: the full sensor after an invalid window (the buffer count stays), and
+  // sending the window to the sensor.
+  void FallBackToFullSensor();
+  void SendCaptureWindow();
   // Sends the analog values (gain, exposure, mirrors) to the device object, in that order.
   void ApplyAnalogSettings();
   // The nine image buffers of a new camera; true when all exist.

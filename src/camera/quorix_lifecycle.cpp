@@ -48,15 +48,9 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   device_->Init();
   if (!CheckCaptureWindow()) {
     RecordError(QUORIX_ERR_CAPTURE_WINDOW);
-    capture_window.total_width = kSensorWidth;
-    capture_window.total_height = kSensorHeight;
-    capture_window.effective_width = kSensorWidth;
-    capture_window.effective_height = kSensorHeight;
-    capture_window.horizontal_start = 0;
-    capture_window.vertical_start = 0;
+    FallBackToFullSensor();
   }
-  device_->SetWindow(capture_window.horizontal_start, capture_window.vertical_start,
-                     capture_window.effective_width, capture_window.effective_height, sub_sample);
+  SendCaptureWindow();
   preview_x = 0;
   preview_y = 0;
   preview_width = capture_window.effective_width.load();

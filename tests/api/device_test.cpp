@@ -9,6 +9,7 @@
 #include "QuorixEmu.h"
 #include "QuorixSdk.h"
 #include "message_window.h"
+#include "scratch_settings.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ std::string Narrow(const QuorixWChar* text) {
 
 class Device : public testing::Test {
  protected:
+  // Every test starts from an empty settings store: nothing a previous camera saved applies.
+  quorix::test::ScratchSettings store_;
+
   void SetUp() override { Open(1); }
   void TearDown() override {
     if (camera_ != 0) {
@@ -319,7 +323,7 @@ TEST_F(Device, ColourModeSubSamplingAndWaitTime) {
   EXPECT_EQ(Quorix_SetSubSample(camera_, 1), 0);
   EXPECT_EQ(Quorix_SetSubSample(camera_, 0), 1);
   EXPECT_EQ(Quorix_GetSubSample(camera_), 0);
-  EXPECT_EQ(Quorix_GetWaitTime(camera_), 10);
+  EXPECT_EQ(Quorix_GetWaitTime(camera_), 1);  // the first run's stored wait time
   EXPECT_EQ(Quorix_SetWaitTime(camera_, -1), 0);
   EXPECT_EQ(Quorix_SetWaitTime(camera_, 0), 1);
   EXPECT_EQ(Quorix_GetWaitTime(camera_), 0);

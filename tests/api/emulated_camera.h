@@ -1,5 +1,6 @@
-// Fixture for API tests against one emulated camera on a fast camera clock: a camera handle with
-// a notification window, a window for frame messages, and helpers to read what they receive.
+// Fixture for API tests against one emulated camera on a fast camera clock and an empty settings
+// store: a camera handle with a notification window, a window for frame messages, and helpers to
+// read what they receive.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "QuorixEmu.h"
 #include "QuorixSdk.h"
 #include "message_window.h"
+#include "scratch_settings.h"
 
 namespace quorix::test {
 
@@ -75,6 +77,7 @@ class EmulatedCameraTest : public testing::Test {
     return true;
   }
 
+  ScratchSettings store_;  // nothing stored: every camera starts from the defaults
   QuorixHandle camera_ = 0;
   MessageWindow notify_;
   MessageWindow frames_;

@@ -53,6 +53,15 @@ int32_t DistinctValue(int32_t id) {
   }
 }
 
+TEST_F(FilterValues, NothingStoredGivesTheDefaults) {
+  const int32_t defaults[29] = {0, 0, 0, 0,  0, 0,   0x646464, 100, 100, 100, 0, 100, 2, 512, 0,
+                                0, 0, 0, 64, 0, 128, 128,      128, 128, 0,   0, 0,   0, 0};
+  for (int32_t id = 1; id <= 28; ++id) {
+    EXPECT_EQ(Quorix_GetFilterValue(camera_, id, nullptr), defaults[id]) << id;
+  }
+  EXPECT_EQ(TakeErrors(), std::vector<int32_t>{});
+}
+
 TEST_F(FilterValues, TheNamedPairsForwardTheirIdentifier) {
   ASSERT_EQ(std::size(kPairs), 27u);
   for (const NamedPair& pair : kPairs) ASSERT_EQ(pair.set(camera_, DistinctValue(pair.id)), 1);

@@ -9,6 +9,7 @@
 
 #include "camera/quorix.h"
 #include "emulator/emulated_device_port.h"
+#include "scratch_settings.h"
 
 namespace quorix {
 namespace {
@@ -45,6 +46,7 @@ TEST(SkippedFrames, ASlowConsumerCountsTheFramesItPassedOver) {
   // A fixed frame instead of the rendered scene keeps the camera fast under sanitizers too.
   const std::vector<uint8_t> frame(1360 * 1024, 0x40);
   ASSERT_TRUE(EmulatorPort().SetRawFrame(0, frame.data(), static_cast<uint32_t>(frame.size())));
+  test::ScratchSettings store;
   CQuorix camera;
   ASSERT_EQ(camera.Initialize(nullptr), 1);
   camera.color_mode = 0;

@@ -11,6 +11,7 @@
 #include "camera/quorix.h"
 #include "emulator/emulated_device_port.h"
 #include "image/frame_conversion.h"
+#include "scratch_settings.h"
 
 namespace quorix {
 namespace {
@@ -47,6 +48,7 @@ TEST_P(PixelPath, ASnapshotIsThePipelineAppliedToTheDeliveredFrame) {
   }
   ASSERT_TRUE(EmulatorPort().SetRawFrame(0, raw.data(), static_cast<uint32_t>(raw.size())));
 
+  test::ScratchSettings store;
   CQuorix camera;
   ASSERT_EQ(camera.Initialize(nullptr), 1);
   camera.color_mode = mode;
