@@ -221,8 +221,8 @@ QUORIX_API int32_t Quorix_SnapShot(QuorixHandle camera, uint8_t* buffer, int32_t
 QUORIX_API int32_t Quorix_GetImage(QuorixHandle camera, uint8_t* buffer, int32_t size,
                                    int32_t top_down_rows);
 /* Starts continuous capture without a window, messages or copies; 1 also when it already runs.
- * Errors: QUORIX_ERR_NOT_READY, QUORIX_ERR_THREAD, QUORIX_ERR_DEVICE_REQUEST, QUORIX_ERR_NOT_PRESENT
- * (the camera streams to another camera object). */
+ * Errors: QUORIX_ERR_NOT_READY, QUORIX_ERR_THREAD, QUORIX_ERR_DEVICE_REQUEST and
+ * QUORIX_ERR_NOT_PRESENT (the camera streams to another camera object). */
 QUORIX_API int32_t Quorix_StartPreview(QuorixHandle camera);
 /* Stops any capture and waits for the capture thread. 1; 0 with QUORIX_ERR_NOT_READY without a
  * device. */
@@ -267,37 +267,37 @@ QUORIX_API int32_t Quorix_SetFilterValue(QuorixHandle camera, int32_t id, int32_
 
 /* X(name, identifier, range) for each named pair Quorix_Get<name>(camera, valid) and
  * Quorix_Set<name>(camera, value). */
-#define QUORIX_FILTER_VALUES(X)           \
-  X(Brightness, 1, "-255 to 255")             \
-  X(Contrast, 2, "-127 to 127")               \
-  X(Hue, 3, "-360 to 360")                    \
-  X(Saturation, 4, "-255 to 255")             \
-  X(Sharpness, 5, "0 to 30")                  \
-  X(BayerGainRGB, 6, "packed")              \
-  X(BayerGainRed, 7, "0 to 400")              \
-  X(BayerGainGreen, 8, "0 to 400")            \
-  X(BayerGainBlue, 9, "0 to 400")             \
-  X(BayerGainAuto, 10, "any: on or off")    \
-  X(Gamma, 11, "0 to 200")                    \
-  X(BayerMode, 12, "0 to 3")                  \
-  X(GlobalGain, 13, "0 to 1023")              \
-  X(ColorGainRed, 14, "0")                  \
-  X(ColorGainGreen1, 15, "0")               \
-  X(ColorGainGreen2, 16, "0")               \
-  X(ColorGainBlue, 17, "0")                 \
-  X(ExposureTime, 18, "3 to 1070 lines")      \
-  X(GrayMode, 19, "0 to 2")                   \
-  X(GrayGainR, 20, "0 to 255")                \
-  X(GrayGainG1, 21, "0 to 255")               \
-  X(GrayGainG2, 22, "0 to 255")               \
-  X(GrayGainB, 23, "0 to 255")                \
-  X(GrayOffsetR, 24, "-255 to 255")           \
-  X(GrayOffsetG1, 25, "-255 to 255")          \
-  X(GrayOffsetG2, 26, "-255 to 255")          \
+#define QUORIX_FILTER_VALUES(X)                                                                   \
+  X(Brightness, 1, "-255 to 255")                                                                 \
+  X(Contrast, 2, "-127 to 127")                                                                   \
+  X(Hue, 3, "-360 to 360")                                                                        \
+  X(Saturation, 4, "-255 to 255")                                                                 \
+  X(Sharpness, 5, "0 to 30")                                                                      \
+  X(BayerGainRGB, 6, "packed")                                                                    \
+  X(BayerGainRed, 7, "0 to 400")                                                                  \
+  X(BayerGainGreen, 8, "0 to 400")                                                                \
+  X(BayerGainBlue, 9, "0 to 400")                                                                 \
+  X(BayerGainAuto, 10, "any: on or off")                                                          \
+  X(Gamma, 11, "0 to 200")                                                                        \
+  X(BayerMode, 12, "0 to 3")                                                                      \
+  X(GlobalGain, 13, "0 to 1023")                                                                  \
+  X(ColorGainRed, 14, "0")                                                                        \
+  X(ColorGainGreen1, 15, "0")                                                                     \
+  X(ColorGainGreen2, 16, "0")                                                                     \
+  X(ColorGainBlue, 17, "0")                                                                       \
+  X(ExposureTime, 18, "3 to 1070 lines")                                                          \
+  X(GrayMode, 19, "0 to 2")                                                                       \
+  X(GrayGainR, 20, "0 to 255")                                                                    \
+  X(GrayGainG1, 21, "0 to 255")                                                                   \
+  X(GrayGainG2, 22, "0 to 255")                                                                   \
+  X(GrayGainB, 23, "0 to 255")                                                                    \
+  X(GrayOffsetR, 24, "-255 to 255")                                                               \
+  X(GrayOffsetG1, 25, "-255 to 255")                                                              \
+  X(GrayOffsetG2, 26, "-255 to 255")                                                              \
   X(GrayOffsetB, 27, "-255 to 255")
 
-#define QUORIX_DECLARE_FILTER_VALUE_PAIR(name, id, range)                             \
-  QUORIX_API int32_t Quorix_Get##name(QuorixHandle camera, int32_t* valid);          \
+#define QUORIX_DECLARE_FILTER_VALUE_PAIR(name, id, range)                                         \
+  QUORIX_API int32_t Quorix_Get##name(QuorixHandle camera, int32_t* valid);                       \
   QUORIX_API int32_t Quorix_Set##name(QuorixHandle camera, int32_t value);
 QUORIX_FILTER_VALUES(QUORIX_DECLARE_FILTER_VALUE_PAIR)
 #undef QUORIX_DECLARE_FILTER_VALUE_PAIR
