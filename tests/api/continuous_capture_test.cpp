@@ -148,6 +148,18 @@ TEST_F(ContinuousCapture, UnpluggingEndsTheCaptureThreadAndAReplugCapturesAgain)
   EXPECT_EQ(Quorix_StopPreview(camera_), 1);
 }
 
+TEST_F(ContinuousCapture, AStopReturnsWhileTheCameraStalls) {
+  ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), nullptr, 0, 1), 1);
+  ASSERT_TRUE(WaitFrames(1));
+  // The next frame read hangs far beyond every wait limit of the library.
+  ASSERT_EQ(QuorixEmu_InjectFault(0, QUORIX_EMU_FAULT_STALL, 600000), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int32_t result = 0;
+  const auto stop_time = TimeOf([&] { result = Quorix_StopPreview(camera_); });
+  EXPECT_EQ(result, 1);
+  EXPECT_LT(stop_time.count(), 1000);
+}
+
 TEST_F(ContinuousCapture, SettingsChangedFromAnotherThreadWhileFramesFlow) {
   ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), nullptr, 0, 1), 1);
   std::atomic<bool> done{false};

@@ -26,6 +26,7 @@ struct WindowFacts {
   std::string title;
   int32_t id = 0;
   int32_t x = 0, y = 0;  // outer position
+  int32_t outer_width = 0, outer_height = 0;
   int32_t client_width = 0, client_height = 0;
   int32_t screen_width = 0, screen_height = 0;
 };
@@ -69,6 +70,8 @@ WindowFacts Facts(QuorixHandle, QuorixWindow parent) {
   GetClientRect(window, &client);
   facts.x = outer.left;
   facts.y = outer.top;
+  facts.outer_width = outer.right - outer.left;
+  facts.outer_height = outer.bottom - outer.top;
   facts.client_width = client.right;
   facts.client_height = client.bottom;
   facts.screen_width = GetSystemMetrics(SM_CXSCREEN);
@@ -97,6 +100,8 @@ WindowFacts Facts(QuorixHandle camera, QuorixWindow) {
   facts.id = window.id;
   facts.x = window.x;
   facts.y = window.y;
+  facts.outer_width = window.width;  // off-screen windows have no frame
+  facts.outer_height = window.height;
   facts.client_width = window.width;
   facts.client_height = window.height;
   facts.screen_width = 1920;  // the off-screen windows' virtual screen
@@ -119,14 +124,9 @@ TEST_F(PreviewWindow, ByDefaultATopLevelWindowOfTheCaptureSizeIsCentred) {
   EXPECT_EQ(facts.class_name.size(), std::string("VideoRenderer_").size() + 17);
   EXPECT_EQ(facts.client_width, kFullWidth);
   EXPECT_EQ(facts.client_height, kFullHeight);
-#ifndef _WIN32
-  // No frame off screen: the outer rectangle is the client area, centred or at 0.
-  EXPECT_EQ(facts.x, std::max(0, (facts.screen_width - kFullWidth) / 2));
-  EXPECT_EQ(facts.y, std::max(0, (facts.screen_height - kFullHeight) / 2));
-#else
-  EXPECT_GE(facts.x, 0);
-  EXPECT_GE(facts.y, 0);
-#endif
+  // Centred on the screen, or at 0 where the screen is smaller.
+  EXPECT_EQ(facts.x, std::max(0, (facts.screen_width - facts.outer_width) / 2));
+  EXPECT_EQ(facts.y, std::max(0, (facts.screen_height - facts.outer_height) / 2));
   const std::string first_class = facts.class_name;
   EXPECT_EQ(Quorix_Close(camera_), 1);
   EXPECT_FALSE(Facts(camera_, nullptr).exists);
