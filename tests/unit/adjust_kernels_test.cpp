@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "image/adjust/adjust_kernels.h"
@@ -86,6 +88,33 @@ TEST(GrayFilter, RedGainActsOnTheGrayFamilyRedSite) {
   }
 }
 
+// Every sample value at every site, with gains beyond the setter's range as measurements give them.
+TEST(GrayFilter, EveryValueFollowsTheSiteCurve) {
+  const struct {
+    int32_t gain, offset;
+  } curves[] = {{128, 0}, {0, 17}, {77, -3}, {255, 200}, {4000, -255}, {131, 255}};
+  for (const int32_t bpp : {8, 16}) {
+    const int32_t limit = bpp == 8 ? 255 : 1023;
+    const int32_t values = bpp == 8 ? 256 : 1100;  // 10-bit frames may carry wild samples
+    for (const auto& c : curves) {
+      SCOPED_TRACE(testing::Message() << bpp << " bpp gain " << c.gain << " offset " << c.offset);
+      TestImage b(values, 2, bpp);
+      Fill(b, [](int32_t, int32_t column) { return column; });
+      // Only the R site (row 0, odd columns, Bayer mode 0) takes the curve.
+      GrayFilterParams p{0, c.gain, 128, 128, 128, c.offset, 0, 0, 0, bpp == 8 ? 8 : 10};
+      ASSERT_EQ(RunInPlace(b, bpp == 8 ? GrayFilter8 : GrayFilter16, &p), 1);
+      for (int32_t v = 0; v < values; ++v) {
+        const int64_t curve = c.offset + int64_t{c.gain} * v / 128;
+        const int32_t unity = std::min(v, limit);
+        const int32_t expected =
+            v % 2 == 1 ? static_cast<int32_t>(std::clamp<int64_t>(curve, 0, limit)) : unity;
+        ASSERT_EQ(Get(b, 0, v), expected) << v;
+        ASSERT_EQ(Get(b, 1, v), unity) << v;  // B and G2 sites at unity
+      }
+    }
+  }
+}
+
 // ---- gray gains measurement ----
 
 // Bayer phase 0, gray family: row 0 "G1 R", row 1 "B G2".
@@ -139,10 +168,10 @@ TEST(MeasureGrayGains, IgnoresBlackAndClippedSamples) {
 // ---- white balance ----
 
 TEST(MeasureWhiteBalance, GainsBringRedAndBlueToGreen) {
-  // Colour family, Bayer phase 0: row 0 "G B", row 1 "R G".
-  for (const int32_t bpp : {8, 16}) {
-    SCOPED_TRACE(bpp);
-    TestImage b(8, 6, bpp);
+  // Colour family, Bayer phase 0: row 0 "G B", row 1 "R G"; an odd width counts its sites right.
+  for (const auto& [bpp, width] : {std::pair{8, 8}, std::pair{16, 8}, std::pair{8, 7}}) {
+    SCOPED_TRACE(testing::Message() << bpp << " bpp, width " << width);
+    TestImage b(width, 6, bpp);
     Fill(b, [](int32_t row, int32_t column) {
       if (row % 2 == 0) return column % 2 == 0 ? 100 : 200;
       return column % 2 == 0 ? 50 : 100;
@@ -330,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"brightness-128_200", BrightnessColor24, 32, -128, 200, 99},
         CurveCase{"brightness255_16_93", Brightness16, 16, 255, 93, 1023},
         CurveCase{"brightness255_16_94_capped", BrightnessColor48, 64, 255, 94, 1023},
-        CurveCase{"brightness-255_16", BrightnessColor48, 48, -255, 1023, 0}),
+        CurveCase{"brightness-255_16", BrightnessColor48, 48, -255, 1023, 0},
+        CurveCase{"brightness-128_16_over_range", Brightness16, 16, -128, 2000, 996}),
     [](const testing::TestParamInfo<CurveCase>& case_info) {
       std::string name = case_info.param.name;
       for (char& ch : name) {
@@ -493,6 +523,66 @@ TEST(Sharpness, RunningSumsMatchTheReferenceBitForBit) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace quorix
+
+namespace quorix {
+namespace {
+
+// A kernel run on a buffer whose pixels are smaller than its format (a 10-bit kernel on an 8-bit
+// frame, a colour kernel on a gray one) does nothing rather than reach past the rows; so does one
+// without its parameter block.
+TEST(AdjustKernels, RefuseBuffersOfASmallerFormatAndMissingBlocks) {
+  const struct {
+    PixelKernel kernel;
+    int32_t too_small_bpp;
+  } cases[] = {
+      {GrayFilter16, 8},
+      {MeasureWhiteBalance16, 8},
+      {MeasureMean16, 8},
+      {HueSaturation24, 16},
+      {HueSaturation48, 32},
+      {Gamma16, 8},
+      {GammaColor24, 16},
+      {GammaColor48, 32},
+      {Contrast16, 8},
+      {ContrastColor24, 16},
+      {ContrastColor48, 24},
+      {Sharpness16, 8},
+      {SharpnessColor24, 16},
+      {SharpnessColor48, 32},
+      {Brightness16, 8},
+      {BrightnessColor24, 8},
+      {BrightnessColor48, 24},
+      {Sharpness16Reference, 8},
+      {SharpnessColor48Reference, 24},
+  };
+  GrayFilterParams gray{0, 200, 200, 200, 200, 9, 9, 9, 9, 10};
+  HueSaturationParams hue{90, 0, 50, 10};
+  SingleValueParams value{20, 10};
+  DemosaicParams layout;
+  WhiteBalanceGains gains;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.too_small_bpp);
+    TestImage frame(8, 8, c.too_small_bpp);  // width x bytes a multiple of 4: no row padding
+    for (size_t i = 0; i < frame.byte_count(); ++i) frame.bits()[i] = static_cast<uint8_t>(i * 7);
+    const std::vector<uint8_t> before(frame.bits(), frame.bits() + frame.byte_count());
+    void* params = &value;
+    if (c.kernel == GrayFilter16) params = &gray;
+    if (c.kernel == HueSaturation24 || c.kernel == HueSaturation48) params = &hue;
+    if (c.kernel == MeasureWhiteBalance16) params = &layout;
+    EXPECT_EQ(RunInPlace(frame, c.kernel, params, &gains), 0);
+    EXPECT_EQ(std::memcmp(frame.bits(), before.data(), before.size()), 0);
+  }
+  TestImage gray8(8, 8, 8);
+  for (const PixelKernel kernel : {GrayFilter8, MeasureGrayGains, MeasureWhiteBalance8, Gamma8,
+                                   Contrast8, Sharpness8, Brightness8}) {
+    EXPECT_EQ(RunInPlace(gray8, kernel, nullptr), 0);
+  }
+  TestImage colour(8, 8, 24);
+  EXPECT_EQ(RunInPlace(colour, HueSaturation24, nullptr), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Brightness: one single-precision factor per frame, one multiplication per sample.
+// Brightness: one single-precision factor per frame and the product of each sample value with it.
 #include <algorithm>
+#include <vector>
 
 #include "image/adjust/adjust_kernels.h"
 #include "image/adjust/sample_access.h"
@@ -24,11 +25,17 @@ float BrightnessFactor(int32_t brightness) {
 template <typename Sample>
 int32_t Brightness(const KernelArgs& args, int32_t channels) {
   const auto* p = ParamsAs<SingleValueParams>(args);
-  if (p == nullptr) return 0;
+  if (p == nullptr || !adjust::BothHold<Sample>(args, channels)) return 0;
   const float f = BrightnessFactor(p->value);
   const int32_t top = SampleMax<Sample>(p->sample_bits);
-  MapSamples<Sample>(args, channels, [=](int32_t v) {
+  const auto brighten = [f, top](int32_t v) {
     return std::min(static_cast<int32_t>(static_cast<float>(v) * f), top);
+  };
+  // The products of every in-range sample, looked up; wild 16-bit samples are multiplied.
+  std::vector<Sample> table(static_cast<size_t>(top) + 1);
+  for (int32_t v = 0; v <= top; ++v) table[v] = static_cast<Sample>(brighten(v));
+  MapSamples<Sample>(args, channels, [&](int32_t v) {
+    return v <= top ? static_cast<int32_t>(table[v]) : brighten(v);
   });
   return 1;
 }

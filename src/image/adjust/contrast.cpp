@@ -37,7 +37,7 @@ std::vector<Entry> ContrastCurve(int32_t contrast, int32_t bits) {
 template <typename Sample>
 int32_t Contrast(const KernelArgs& args, int32_t channels) {
   const auto* p = ParamsAs<SingleValueParams>(args);
-  if (p == nullptr) return 0;
+  if (p == nullptr || !adjust::BothHold<Sample>(args, channels)) return 0;
   const int32_t bits = sizeof(Sample) == 1 ? 8 : SignificantBits(p->sample_bits);
   const auto table = ContrastCurve<Sample>(p->value, bits);
   // Samples of N or more take the top entry.

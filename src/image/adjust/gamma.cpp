@@ -43,7 +43,7 @@ std::vector<uint16_t> Curve16(double e, int32_t sample_bits) {
 template <typename Sample>
 int32_t Gamma(const KernelArgs& args, int32_t channels, bool limit_exponent) {
   const auto* p = ParamsAs<SingleValueParams>(args);
-  if (p == nullptr) return 0;
+  if (p == nullptr || !adjust::BothHold<Sample>(args, channels)) return 0;
   double e = GammaExponent(p->value);
   if (limit_exponent) e = std::clamp(e, 0.001, 99.999);
   if constexpr (sizeof(Sample) == 1) {

@@ -91,7 +91,7 @@ Rotation RotationFor(const HueSaturationParams& p) {
 template <typename Sample>
 int32_t HueSaturation(const KernelArgs& args) {
   const auto* p = ParamsAs<HueSaturationParams>(args);
-  if (p == nullptr) return 0;
+  if (p == nullptr || !adjust::BothHold<Sample>(args, 3)) return 0;
   constexpr int32_t kSize = sizeof(Sample);
   const Rotation rot = RotationFor(*p);
   const int32_t shift = sizeof(Sample) == 1 ? 0 : SignificantBits(p->sample_bits) - 8;

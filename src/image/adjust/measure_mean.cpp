@@ -19,7 +19,7 @@ int32_t Level(int32_t v) {
 template <typename Sample>
 int32_t WindowMean(const KernelArgs& args) {
   const int64_t count = static_cast<int64_t>(args.width()) * args.height();
-  if (count <= 0) return 0;
+  if (count <= 0 || !adjust::SourceHolds<Sample>(args, 1)) return 0;
   uint64_t sum = 0;
   for (int32_t row = 0; row < args.height(); ++row) {
     const uint8_t* src = args.SourceRow(row);

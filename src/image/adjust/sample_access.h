@@ -71,6 +71,18 @@ inline void ApplyTable(const KernelArgs& args, int32_t channels, const Entry* ta
                      [=](int32_t v) { return static_cast<int32_t>(table[std::min(v, last)]); });
 }
 
+// Whether the source pixels, and the destination pixels, hold `channels` samples of this size: a
+// kernel run on a buffer of another format then does nothing instead of reaching past a row.
+template <typename Sample>
+inline bool SourceHolds(const KernelArgs& args, int32_t channels) {
+  return args.src_bytes_per_pixel >= channels * static_cast<int32_t>(sizeof(Sample));
+}
+template <typename Sample>
+inline bool BothHold(const KernelArgs& args, int32_t channels) {
+  return SourceHolds<Sample>(args, channels) &&
+         args.dst_bytes_per_pixel >= channels * static_cast<int32_t>(sizeof(Sample));
+}
+
 template <typename T>
 inline const T* ParamsAs(const KernelArgs& args) {
   return static_cast<const T*>(args.params);

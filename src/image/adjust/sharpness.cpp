@@ -46,7 +46,7 @@ SharpenSetup MakeSetup(const SingleValueParams& p) {
 template <typename Sample, int32_t kChannels>
 int32_t SharpenReference(const KernelArgs& args) {
   const auto* p = ParamsAs<SingleValueParams>(args);
-  if (p == nullptr) return 0;
+  if (p == nullptr || !adjust::BothHold<Sample>(args, kChannels)) return 0;
   constexpr int32_t kSize = sizeof(Sample);
   const SharpenSetup setup = MakeSetup<Sample>(*p);
   const int32_t sbpp = args.src_bytes_per_pixel;
@@ -73,7 +73,7 @@ int32_t SharpenReference(const KernelArgs& args) {
 template <typename Sample, int32_t kChannels>
 int32_t SharpenRunningSums(const KernelArgs& args) {
   const auto* p = ParamsAs<SingleValueParams>(args);
-  if (p == nullptr) return 0;
+  if (p == nullptr || !adjust::BothHold<Sample>(args, kChannels)) return 0;
   const int32_t width = args.width();
   const int32_t height = args.height();
   if (width < 5 || height < 5) return 1;

@@ -29,16 +29,23 @@ template <typename Sample>
 int32_t MeasureBalance(const KernelArgs& args) {
   const auto* p = ParamsAs<DemosaicParams>(args);
   auto* gains = static_cast<WhiteBalanceGains*>(args.extra);
-  if (p == nullptr || gains == nullptr) return 0;
+  if (p == nullptr || gains == nullptr || !adjust::SourceHolds<Sample>(args, 1)) return 0;
   std::array<uint64_t, 3> sum{};
   std::array<uint64_t, 3> count{};
   for (int32_t row = 0; row < args.height(); ++row) {
     const uint8_t* src = args.SourceRow(row);
+    // A row holds two colours, one on the even columns and one on the odd columns.
+    const int32_t sites[2] = {static_cast<int32_t>(ColorSiteAt(p->bayer_mode, row, 0)),
+                              static_cast<int32_t>(ColorSiteAt(p->bayer_mode, row, 1))};
+    uint64_t row_sum[2] = {0, 0};
     for (int32_t x = 0; x < args.width(); ++x) {
-      const auto site = static_cast<int32_t>(ColorSiteAt(p->bayer_mode, row, x));
-      sum[site] += static_cast<uint64_t>(LoadSample<Sample>(src));
-      ++count[site];
+      row_sum[x & 1] += static_cast<uint64_t>(LoadSample<Sample>(src));
       src += args.src_bytes_per_pixel;
+    }
+    const auto width = static_cast<uint64_t>(args.width());
+    for (int32_t parity = 0; parity < 2; ++parity) {
+      sum[sites[parity]] += row_sum[parity];
+      count[sites[parity]] += (width + 1 - static_cast<uint64_t>(parity)) / 2;
     }
   }
   std::array<double, 3> mean{};
