@@ -14,6 +14,8 @@
 namespace quorix {
 namespace {
 
+static_assert(sizeof(QuorixFrameInfo) == 32, "the frame record has a fixed 32-byte layout");
+
 constexpr int32_t kTriggerDriverTimeoutMs = 3000;
 constexpr uint32_t kClockSettleMs = 100;
 constexpr int32_t kPausedPollMs = 10;
