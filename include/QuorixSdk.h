@@ -195,6 +195,113 @@ QUORIX_API int32_t Quorix_GetIOPort(QuorixHandle camera, uint8_t* port);
  * object: 0, error 1 posted only. */
 QUORIX_API int32_t Quorix_SetIOPort(QuorixHandle camera, int32_t value);
 
+/* ---- Capture ----
+ * Capture modes: idle; continuous (Quorix_StartPreview, Quorix_Preview, Quorix_CallBackPreview);
+ * prepared for snapshots (Quorix_Capture); trigger (Quorix_Trigger). Quorix_StopPreview and
+ * Quorix_Close return to idle. An operation that its mode excludes records QUORIX_ERR_NOT_READY.
+ * While continuous or trigger capture runs, each finished frame is posted to the callback window
+ * as QUORIX_MSG_FRAME with the address of a QuorixFrameInfo (overwritten by the next frame); a
+ * frame that could not be copied into the application's buffer posts lParam QUORIX_ERR_MEMORY
+ * instead, a frame that could not be taken QUORIX_ERR_TRANSFER, and the end of the transfer
+ * QUORIX_ERR_TRANSFER_STOPPED (the capture thread then ends; call Quorix_StopPreview).
+ * Row order flag: not 0 copies the image's memory rows in order (first delivered row first),
+ * 0 copies them last row first. A buffer must hold rows x row bytes (rows padded to 4 bytes). */
+
+/* Prepares the camera for snapshots: capture mode "prepared". 1; 0 with QUORIX_ERR_NOT_READY in
+ * continuous or trigger capture or after a failed preparation (whose own error comes first:
+ * QUORIX_ERR_NOT_PRESENT, QUORIX_ERR_CAPTURE_WINDOW, QUORIX_ERR_MEMORY). */
+QUORIX_API int32_t Quorix_Capture(QuorixHandle camera);
+/* Takes one frame, converts it and copies it into buffer (skipped when buffer is NULL or size 0).
+ * Idle cameras are prepared for every snapshot. Errors: QUORIX_ERR_NOT_READY (mode, preparation),
+ * QUORIX_ERR_TRANSFER (no frame), QUORIX_ERR_MEMORY (buffer too small). */
+QUORIX_API int32_t Quorix_SnapShot(QuorixHandle camera, uint8_t* buffer, int32_t size,
+                                   int32_t top_down_rows);
+/* Copies the image of the last capture. Errors: QUORIX_ERR_MEMORY (nothing captured yet, NULL or
+ * too small buffer; recorded twice for a small buffer), QUORIX_ERR_NOT_READY. */
+QUORIX_API int32_t Quorix_GetImage(QuorixHandle camera, uint8_t* buffer, int32_t size,
+                                   int32_t top_down_rows);
+/* Starts continuous capture without a window, messages or copies; 1 also when it already runs.
+ * Errors: QUORIX_ERR_NOT_READY, QUORIX_ERR_THREAD, QUORIX_ERR_DEVICE_REQUEST and
+ * QUORIX_ERR_NOT_PRESENT (the camera streams to another camera object). */
+QUORIX_API int32_t Quorix_StartPreview(QuorixHandle camera);
+/* Stops any capture and waits for the capture thread. 1; 0 with QUORIX_ERR_NOT_READY without a
+ * device. */
+QUORIX_API int32_t Quorix_StopPreview(QuorixHandle camera);
+/* Opens the preview window (Quorix_SetPreviewWindow) and starts continuous capture without
+ * messages or copies. Errors: QUORIX_ERR_WINDOW, QUORIX_ERR_TRANSFER after a failed start. */
+QUORIX_API int32_t Quorix_Preview(QuorixHandle camera);
+/* As Quorix_Preview, posting each frame to window and copying it into buffer. */
+QUORIX_API int32_t Quorix_CallBackPreview(QuorixHandle camera, QuorixWindow window,
+                                          uint8_t* buffer, int32_t size, int32_t top_down_rows);
+/* Starts capture on the camera's trigger input: one frame per trigger, posted and copied as with
+ * Quorix_CallBackPreview (frame rate 0). QUORIX_ERR_NOT_READY in any mode but idle. */
+QUORIX_API int32_t Quorix_Trigger(QuorixHandle camera, QuorixWindow window, uint8_t* buffer,
+                                  int32_t size, int32_t top_down_rows);
+/* Always 0. */
+QUORIX_API int32_t Quorix_GetStatus(QuorixHandle camera, int32_t unused);
+/* Exposure time in microseconds from the exposure lines and the clock; *valid (may be NULL) 1, or
+ * 0 with QUORIX_ERR_NOT_READY. */
+QUORIX_API int32_t Quorix_GetRealExposureTime(QuorixHandle camera, int32_t* valid);
+/* Sets the exposure lines for a time in microseconds. QUORIX_ERR_INVALID_ARGUMENT when the time
+ * is negative or maps outside 3 to 1070 lines. */
+QUORIX_API int32_t Quorix_SetRealExposureTime(QuorixHandle camera, int32_t microseconds);
+
+/* ---- Preview window ---- */
+
+/* Where the next preview window goes: a child of parent at (x, y, width, height), or with a NULL
+ * parent a top-level window centred on the screen with the capture size as client area; a NULL
+ * parent with four zeros shows no window. 1; QUORIX_ERR_NOT_READY without a device. */
+QUORIX_API int32_t Quorix_SetPreviewWindow(QuorixHandle camera, QuorixWindow parent, int32_t x,
+                                           int32_t y, int32_t width, int32_t height);
+
+/* ---- Image values by identifier ----
+ * Identifiers 1 to 28 with their ranges (inclusive; a value outside records
+ * QUORIX_ERR_INVALID_ARGUMENT and changes nothing), as the table below names them. 6 packs the
+ * red, green and blue Bayer gains in bits 0-7, 8-15, 16-23 (any value accepted); 10 takes any
+ * value as on (not 0) or off; 13 and 18 also set the sensor and read back what it was given;
+ * 14 to 17 accept only 0; 28 (generic functions only) requests one automatic gray gain
+ * measurement (0 or 1). Without a device: QUORIX_ERR_NOT_READY. Getters return the value and set
+ * *valid (may be NULL) to 1, or 0 on failure. */
+QUORIX_API int32_t Quorix_GetFilterValue(QuorixHandle camera, int32_t id, int32_t* valid);
+QUORIX_API int32_t Quorix_SetFilterValue(QuorixHandle camera, int32_t id, int32_t value);
+
+/* X(name, identifier, range) for each named pair Quorix_Get<name>(camera, valid) and
+ * Quorix_Set<name>(camera, value). */
+#define QUORIX_FILTER_VALUES(X)                                                                   \
+  X(Brightness, 1, "-255 to 255")                                                                 \
+  X(Contrast, 2, "-127 to 127")                                                                   \
+  X(Hue, 3, "-360 to 360")                                                                        \
+  X(Saturation, 4, "-255 to 255")                                                                 \
+  X(Sharpness, 5, "0 to 30")                                                                      \
+  X(BayerGainRGB, 6, "packed")                                                                    \
+  X(BayerGainRed, 7, "0 to 400")                                                                  \
+  X(BayerGainGreen, 8, "0 to 400")                                                                \
+  X(BayerGainBlue, 9, "0 to 400")                                                                 \
+  X(BayerGainAuto, 10, "any: on or off")                                                          \
+  X(Gamma, 11, "0 to 200")                                                                        \
+  X(BayerMode, 12, "0 to 3")                                                                      \
+  X(GlobalGain, 13, "0 to 1023")                                                                  \
+  X(ColorGainRed, 14, "0")                                                                        \
+  X(ColorGainGreen1, 15, "0")                                                                     \
+  X(ColorGainGreen2, 16, "0")                                                                     \
+  X(ColorGainBlue, 17, "0")                                                                       \
+  X(ExposureTime, 18, "3 to 1070 lines")                                                          \
+  X(GrayMode, 19, "0 to 2")                                                                       \
+  X(GrayGainR, 20, "0 to 255")                                                                    \
+  X(GrayGainG1, 21, "0 to 255")                                                                   \
+  X(GrayGainG2, 22, "0 to 255")                                                                   \
+  X(GrayGainB, 23, "0 to 255")                                                                    \
+  X(GrayOffsetR, 24, "-255 to 255")                                                               \
+  X(GrayOffsetG1, 25, "-255 to 255")                                                              \
+  X(GrayOffsetG2, 26, "-255 to 255")                                                              \
+  X(GrayOffsetB, 27, "-255 to 255")
+
+#define QUORIX_DECLARE_FILTER_VALUE_PAIR(name, id, range)                                         \
+  QUORIX_API int32_t Quorix_Get##name(QuorixHandle camera, int32_t* valid);                       \
+  QUORIX_API int32_t Quorix_Set##name(QuorixHandle camera, int32_t value);
+QUORIX_FILTER_VALUES(QUORIX_DECLARE_FILTER_VALUE_PAIR)
+#undef QUORIX_DECLARE_FILTER_VALUE_PAIR
+
 /* ---- Capture window: the part of the sensor that is read out ---- */
 
 /* Selects the stored capture window record whose effective size is width x height (records
@@ -274,6 +381,25 @@ QUORIX_API void QuorixLinux_DestroyWindow(QuorixWindow window);
  * 1 when a message was taken; 0 on timeout, unknown window or null message. */
 QUORIX_API int32_t QuorixLinux_GetMessage(QuorixWindow window, QuorixMessage* message,
                                           int32_t timeout_ms);
+
+/* The preview window of a camera, which on Linux is an off-screen picture (for tests and tools). */
+typedef struct QuorixLinuxPreviewWindow {
+  char class_name[256];
+  char title[64];
+  QuorixWindow parent;
+  uint32_t style;
+  int32_t id; /* child identifier, 0 for a top-level window */
+  int32_t x, y, width, height;
+  int32_t visible;
+  int32_t draws; /* pictures drawn into it so far */
+} QuorixLinuxPreviewWindow;
+/* Describes the camera's preview window. 1; 0 when the handle is unknown or no window is open. */
+QUORIX_API int32_t QuorixLinux_GetPreviewWindow(QuorixHandle camera,
+                                                QuorixLinuxPreviewWindow* window);
+/* Copies the window's picture as 24-bit blue-green-red rows, top row first, each padded to 4
+ * bytes, when size suffices. Returns the bytes needed, 0 without a window. */
+QUORIX_API int64_t QuorixLinux_ReadPreviewPixels(QuorixHandle camera, uint8_t* buffer,
+                                                 int64_t size);
 #endif
 
 #ifdef __cplusplus

@@ -1,11 +1,14 @@
 // The camera object behind one handle: settings, owned device and image objects, error history.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,17 @@ enum CaptureMode : int32_t {
   kCaptureContinuous = 1,
   kCaptureSnapshots = 2,
   kCaptureTrigger = 3,
+};
+
+class CImageBuffer;
+
+// The exposure arithmetic last used, shown by the Analog dialog.
+struct ExposureArithmetic {
+  RelaxedInt clocks_per_line = 0;
+  RelaxedInt fixed_clocks = 0;
+  RelaxedInt lines = 1;
+  Relaxed<double> clock_period_ms = 1.0;
+  RelaxedInt last_real_exposure_us = 0;
 };
 
 class CQuorix {
@@ -145,6 +159,33 @@ class CQuorix {
   QuorixWindow notify_window() const { return notify_window_; }
   const CSharedSection& shared_section() const { return section_; }
 
+  // ---- filter values (identifiers 1 to 28) ----
+  int32_t GetFilterValue(int32_t id, int32_t* valid);
+  int32_t SetFilterValue(int32_t id, int32_t value);
+
+  // ---- capture ----
+  int32_t Capture();
+  int32_t SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows);
+  int32_t GetImage(uint8_t* buffer, int32_t size, int32_t top_down_rows);
+  int32_t StartPreview();
+  int32_t StopPreview();
+  int32_t Preview();
+  int32_t CallBackPreview(QuorixWindow window, uint8_t* buffer, int32_t size,
+                          int32_t top_down_rows);
+  int32_t Trigger(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows);
+  int32_t GetRealExposureTime(int32_t* valid);
+  int32_t SetRealExposureTime(int32_t microseconds);
+  // True while continuous or trigger capture runs: buffers and geometry must not change then.
+  bool CaptureRunning() const;
+  // Frames that the newest-frame policy passed over since the camera was made.
+  uint32_t skipped_frames() const { return skipped_frames_.load(std::memory_order_relaxed); }
+
+  // ---- preview window ----
+  int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
+                           int32_t height);
+  QuorixWindow preview_window() const { return preview_window_; }
+  int32_t DrawPreview();
+
   // ---- settings that the exports and the capture thread share ----
   SizeRecord capture_window;
   FilterSettings filter;
@@ -161,9 +202,62 @@ class CQuorix {
   // x, y, width, height of the preview window.
   RelaxedInt preview_x = 0, preview_y = 0;
   RelaxedInt preview_width = kSensorWidth, preview_height = kSensorHeight;
+  ExposureArithmetic exposure_arithmetic;
+  RelaxedInt run_flag = 0;  // capture thread: 0 stop, 1 run, 2 paused
 
  private:
-  void StopCapture();
+  // The colour mode and size the buffers were made for by the last preparation.
+  struct PreparedCapture {
+    int32_t color_mode = -1;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+
+  int32_t PrepareCapture();
+  bool PreparationIsCurrent() const;
+  int32_t CopyImage(const CImageBuffer& image, int32_t top_down_rows, uint8_t* buffer,
+                    int32_t size);
+  void SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size,
+                         int32_t top_down_rows);
+  int32_t StartPreviewWithWindow();
+  int32_t StartCaptureThread(bool trigger);
+  void CaptureThread(bool trigger);
+  void PreviewLoop();
+  void TriggerLoop();
+  bool FinishFrame(int32_t frame_rate_tenths);
+  void FillFrameInfo(int32_t frame_rate_tenths);
+  void UpdateFrameRate();
+  void PostFrameError(int32_t error) const;
+  void PostFrameReady() const;
+  bool PauseUnlessStopped(int32_t milliseconds);
+
+  int32_t OpenPreviewWindow();
+  QuorixWindow CreatePreviewWindow();
+  void ClosePreviewWindow();
+  void SizePreviewBuffer();
+
+  // Serialises capture starts and stops from application threads; the capture thread never
+  // takes it, so a stop can wait for the thread while holding it.
+  std::recursive_mutex capture_control_;
+  std::thread capture_thread_;
+  std::mutex run_mutex_;
+  std::condition_variable run_changed_;  // wakes the capture thread's pauses on a stop
+  PreparedCapture prepared_;
+  // Where frames go; written under the frame lock, read by the capture thread under it.
+  std::atomic<QuorixWindow> callback_window_{nullptr};
+  uint8_t* app_buffer_ = nullptr;
+  int32_t app_buffer_size_ = 0;
+  int32_t app_top_down_rows_ = 0;
+  QuorixFrameInfo frame_info_{32, 0, 0, 0, 0, 0, nullptr};
+  uint32_t frame_counter_ = 0;
+  uint32_t rate_window_start_ = 0;
+  std::atomic<uint32_t> skipped_frames_{0};
+
+  QuorixWindow preview_parent_ = nullptr;
+  QuorixWindow preview_window_ = nullptr;
+  void* preview_context_ = nullptr;
+  std::string window_class_name_;
+
   // Capture window helpers: the full sensor after an invalid window (the buffer count stays), and
   // sending the window to the sensor.
   void FallBackToFullSensor();

@@ -39,7 +39,8 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   }
   created = CreateImageBuffers() && created;
   notify_window_ = notify_window;
-  if (!created) {
+  if (!created || !buffers_.Complete()) {
+    // The device object or one of the image buffers could not be made.
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
   }
@@ -70,25 +71,13 @@ void CQuorix::ApplyAnalogSettings() {
 }
 
 int32_t CQuorix::Close() {
-  StopCapture();
+  std::lock_guard control(capture_control_);
+  // The capture thread draws into the window: stop it before the window goes.
+  StopPreview();
+  ClosePreviewWindow();
   image_ready = 0;
   if (device_) device_->CloseCaptureHandle();
   return 1;
-}
-
-void CQuorix::StopCapture() {
-  if (!device_) {
-    RecordError(QUORIX_ERR_NOT_READY);
-    StopRecording();  // nothing can feed it any more; finish its file
-    return;
-  }
-  if (capture_mode != kCaptureIdle) {
-    capture_mode = kCaptureIdle;
-    device_->SetTriggerMode(0);
-    device_->StopTransfer();
-    ReleaseDeviceSlot(device_->GetDeviceIndex());
-  }
-  StopRecording();  // a recording ends with its capture; its file is finished
 }
 
 int32_t CQuorix::CheckCaptureWindow() const {

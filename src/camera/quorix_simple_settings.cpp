@@ -14,6 +14,8 @@ constexpr int32_t kReportedBits[] = {8, 10, 24, 32, 42, 58};
 int32_t CQuorix::SetColorMode(int32_t bits) {
   for (int32_t code = 0; code < 6; ++code) {
     if (kModeBits[code] == bits) {
+      // The running capture's buffers were made for the current mode.
+      if (code != color_mode && CaptureRunning()) return Fail(QUORIX_ERR_NOT_READY);
       color_mode = code;
       return 1;
     }

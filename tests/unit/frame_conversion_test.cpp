@@ -15,6 +15,7 @@
 #include "image/kernels/demosaic.h"
 #include "image/preview_picture.h"
 #include "image_test_frames.h"
+#include "scratch_settings.h"
 
 namespace quorix {
 namespace {
@@ -400,6 +401,7 @@ TEST_F(Pipeline, PreviewPictureIsDrawableForEveryMode) {
 }
 
 TEST(CameraConversion, TheCameraMakesNineEmptyBuffersAndConvertsWithItsSettings) {
+  test::ScratchSettings store;  // the camera saves its settings when it goes
   CQuorix camera;
   camera.Initialize(nullptr);  // fails later without a device object, after making the buffers
   CameraImageBuffers& buffers = camera.image_buffers();

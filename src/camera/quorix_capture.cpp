@@ -1,0 +1,534 @@
+// Capture operations: preparation, single frames, continuous and triggered capture on the
+// camera's capture thread, the copy into the application's buffer and the exposure time.
+#include <chrono>
+#include <system_error>
+
+#include "camera/capture_modes.h"
+#include "camera/exposure_time.h"
+#include "camera/frame_copy.h"
+#include "camera/quorix.h"
+#include "image/image_buffer.h"
+#include "platform/clock.h"
+#include "platform/window_messages.h"
+
+namespace quorix {
+namespace {
+
+static_assert(sizeof(QuorixFrameInfo) == 32, "the frame record has a fixed 32-byte layout");
+
+constexpr int32_t kTriggerDriverTimeoutMs = 3000;
+constexpr uint32_t kClockSettleMs = 100;
+constexpr int32_t kPausedPollMs = 10;
+
+int32_t BitsPerPixelOfMode(int32_t mode) {
+  constexpr int32_t kBits[] = {8, 16, 24, 32, 48, 64};
+  return mode >= 0 && mode <= 5 ? kBits[mode] : 0;
+}
+
+// Modes 1, 4 and 5 take 10-bit samples as 2-byte words.
+bool UsesWordSamples(int32_t mode) {
+  return mode == 1 || mode == 4 || mode == 5;
+}
+
+int32_t SubSampleDivisor(int32_t sub_sample) {
+  switch (sub_sample) {
+    case 1:
+    case 17:
+      return 2;
+    case 2:
+    case 18:
+      return 4;
+    case 3:
+    case 19:
+      return 8;
+    default:
+      return 1;
+  }
+}
+
+}  // namespace
+
+bool CQuorix::CaptureRunning() const {
+  const int32_t mode = capture_mode;
+  return mode == kCaptureContinuous || mode == kCaptureTrigger;
+}
+
+bool CQuorix::PreparationIsCurrent() const {
+  const int32_t divisor = SubSampleDivisor(sub_sample);
+  return prepared_.color_mode == color_mode &&
+         prepared_.width == capture_window.effective_width / divisor &&
+         prepared_.height == capture_window.effective_height / divisor;
+}
+
+int32_t CQuorix::PrepareCapture() {
+  auto& sensor = *device_;
+  const int32_t instance = sensor.GetDeviceIndex();
+  if (!sensor.IsDevicePresent(instance)) {
+    RecordError(QUORIX_ERR_NOT_PRESENT);
+    return 0;
+  }
+  // Another camera object, maybe in another process, streams from this instance.
+  if (const DeviceSlot* slot = section_.Slot(instance);
+      slot != nullptr && slot->owner_window != 0) {
+    RecordError(QUORIX_ERR_NOT_PRESENT);
+    return 0;
+  }
+  if (!CheckCaptureWindow()) {
+    RecordError(QUORIX_ERR_CAPTURE_WINDOW);
+    return 0;
+  }
+  const int32_t divisor = SubSampleDivisor(sub_sample);
+  const int32_t width = capture_window.effective_width / divisor;
+  const int32_t height = capture_window.effective_height / divisor;
+  const int32_t mode = color_mode;
+  prepared_ = PreparedCapture{};
+
+  // The buffers of the mode, in the order the pipeline needs them.
+  struct BufferStep {
+    bool wanted;
+    CImageBuffer* buffer;
+    int32_t bits_per_pixel;
+  };
+  const BufferStep steps[] = {
+      {mode >= 0 && mode <= 3, buffers_.raw8.get(), 8},
+      {UsesWordSamples(mode), buffers_.raw16.get(), 16},
+      {mode != 1 && BitsPerPixelOfMode(mode) != 0, buffers_.color24.get(), 24},
+      {mode == 3, buffers_.color32.get(), 32},
+      {mode == 4, buffers_.color48.get(), 48},
+      {mode == 5, buffers_.color64.get(), 64},
+  };
+  {
+    std::lock_guard frame(frame_lock_);
+    for (const BufferStep& step : steps) {
+      if (!step.wanted) continue;
+      if (step.buffer == nullptr || !step.buffer->Create(width, height, step.bits_per_pixel)) {
+        RecordError(QUORIX_ERR_MEMORY);
+        return 0;
+      }
+      if (step.bits_per_pixel == 8) {
+        step.buffer->SetColorTable(CImageBuffer::kColorTableGrayRamp, nullptr, 0, 256);
+      }
+    }
+    if (BitsPerPixelOfMode(mode) == 0 || buffers_.work_copy == nullptr ||
+        !buffers_.work_copy->CreateLike(buffers_.FinishedImage(mode))) {
+      RecordError(QUORIX_ERR_MEMORY);
+      return 0;
+    }
+  }
+
+  sensor.SetWideMode(UsesWordSamples(mode) ? 1 : 0);
+  int32_t sensor_clock = 0;
+  if (!sensor.GetClockMode(sensor_clock) || sensor_clock != clock) {
+    sensor.SetClockMode(clock);
+    ActiveDevicePort().Pause(kClockSettleMs);
+    sensor.Init();
+  }
+  // A window the device refuses would leave its frame geometry larger than the new buffers.
+  if (sensor.SetWindow(capture_window.horizontal_start, capture_window.vertical_start,
+                       capture_window.effective_width, capture_window.effective_height,
+                       sub_sample) != 0) {
+    RecordError(QUORIX_ERR_CAPTURE_WINDOW);
+    return 0;
+  }
+  sensor.SetMirrorV(analog.mirror_v);
+  sensor.SetMirrorH(analog.mirror_h);
+  sensor.SetTriggerMode(0);
+  sensor.SetGain(static_cast<uint16_t>(analog.global_gain));
+  sensor.SetExposure(static_cast<uint16_t>(analog.exposure));
+  GetRealExposureTime(nullptr);
+  SizePreviewBuffer();
+  prepared_ = PreparedCapture{mode, width, height};
+  return 1;
+}
+
+int32_t CQuorix::Capture() {
+  std::lock_guard control(capture_control_);
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  switch (Admit(CaptureOperation::kCapture, capture_mode)) {
+    case Admission::kRefuse:
+      RecordError(QUORIX_ERR_NOT_READY);
+      return 0;
+    case Admission::kAlreadyDone:
+      return 1;
+    case Admission::kProceed:
+      break;
+  }
+  if (!PrepareCapture()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  capture_mode = kCaptureSnapshots;
+  return 1;
+}
+
+int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) {
+  std::lock_guard control(capture_control_);
+  if (!HasDevice() || Admit(CaptureOperation::kSnapShot, capture_mode) == Admission::kRefuse) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  auto& sensor = *device_;
+  // Prepared for snapshots, the capture handle stays open between frames; a setting changed
+  // since the preparation prepares again.
+  const bool keep_handle = capture_mode == kCaptureSnapshots;
+  if ((!keep_handle || !PreparationIsCurrent()) && !PrepareCapture()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  std::unique_lock frame(frame_lock_);
+  CImageBuffer* raw = buffers_.RawBuffer(prepared_.color_mode);
+  bool taken = sensor.CaptureOne() == 0;
+  if (taken && sensor.CopyCapturedFrame(raw->bits()) != 0) {
+    PostFrameError(QUORIX_ERR_TRANSFER);
+    taken = false;
+  }
+  if (!taken) {
+    if (!keep_handle) sensor.CloseCaptureHandle();
+    RecordError(QUORIX_ERR_TRANSFER);
+    return 0;
+  }
+  SpreadRawRows(*raw);
+  ConvertFrame();
+  image_ready = 1;
+  const bool copied =
+      buffer == nullptr || size == 0 ||
+      CopyImage(*buffers_.FinishedImage(prepared_.color_mode), top_down_rows, buffer, size);
+  frame.unlock();
+  if (!keep_handle) sensor.CloseCaptureHandle();
+  if (!copied) {
+    RecordError(QUORIX_ERR_MEMORY);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t CQuorix::GetImage(uint8_t* buffer, int32_t size, int32_t top_down_rows) {
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  std::lock_guard frame(frame_lock_);
+  const CImageBuffer* image = buffers_.FinishedImage(color_mode);
+  if (image == nullptr) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  if (image->empty() || buffer == nullptr) {
+    RecordError(QUORIX_ERR_MEMORY);
+    return 0;
+  }
+  if (CopyImage(*image, top_down_rows, buffer, size)) return 1;
+  RecordError(QUORIX_ERR_MEMORY);
+  return 0;
+}
+
+int32_t CQuorix::CopyImage(const CImageBuffer& image, int32_t top_down_rows, uint8_t* buffer,
+                           int32_t size) {
+  if (CopyImageRows(image, top_down_rows, buffer, size)) return 1;
+  PostFrameError(QUORIX_ERR_MEMORY);
+  RecordError(QUORIX_ERR_MEMORY);
+  return 0;
+}
+
+void CQuorix::PostFrameError(int32_t error) const {
+  if (QuorixWindow window = callback_window_.load(); window != nullptr) {
+    platform::PostWindowMessage(window, QUORIX_MSG_FRAME, 0, error);
+  }
+}
+
+void CQuorix::SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size,
+                                int32_t top_down_rows) {
+  std::lock_guard frame(frame_lock_);
+  callback_window_ = window;
+  app_buffer_ = buffer;
+  app_buffer_size_ = size;
+  app_top_down_rows_ = top_down_rows;
+}
+
+int32_t CQuorix::StartPreview() {
+  std::lock_guard control(capture_control_);
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  switch (Admit(CaptureOperation::kStartPreview, capture_mode)) {
+    case Admission::kRefuse:
+      RecordError(QUORIX_ERR_NOT_READY);
+      return 0;
+    case Admission::kAlreadyDone:
+      return 1;
+    case Admission::kProceed:
+      break;
+  }
+  if (!PrepareCapture()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  frame_counter_ = 0;
+  rate_window_start_ = platform::TickCountMs();
+  frame_rate = 0;
+  if (!StartCaptureThread(false)) {
+    StopPreview();
+    RecordError(QUORIX_ERR_THREAD);
+    return 0;
+  }
+  auto& sensor = *device_;
+  sensor.SetTriggerMode(0);
+  if (sensor.StartTransfer() != 0) {
+    StopPreview();
+    RecordError(QUORIX_ERR_DEVICE_REQUEST);
+    return 0;
+  }
+  capture_mode = kCaptureContinuous;
+  ClaimDeviceSlot(sensor.GetDeviceIndex());
+  return 1;
+}
+
+int32_t CQuorix::StopPreview() {
+  std::lock_guard control(capture_control_);
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    StopRecording();  // nothing can feed it any more; finish its file
+    return 0;
+  }
+  {
+    std::lock_guard run(run_mutex_);
+    run_flag = 0;
+  }
+  run_changed_.notify_all();
+  auto& sensor = *device_;
+  if (capture_mode != kCaptureIdle) {
+    capture_mode = kCaptureIdle;
+    // Leaving trigger mode also lets a read that waits for a trigger finish.
+    sensor.SetTriggerMode(0);
+    sensor.StopTransfer();
+    ReleaseDeviceSlot(sensor.GetDeviceIndex());
+  }
+  if (capture_thread_.joinable() && capture_thread_.get_id() != std::this_thread::get_id()) {
+    capture_thread_.join();
+  }
+  StopRecording();  // a recording ends with its capture; its file is finished
+  return 1;
+}
+
+int32_t CQuorix::Preview() {
+  std::lock_guard control(capture_control_);
+  SetCallbackTarget(nullptr, nullptr, 0, 0);
+  return StartPreviewWithWindow();
+}
+
+int32_t CQuorix::CallBackPreview(QuorixWindow window, uint8_t* buffer, int32_t size,
+                                 int32_t top_down_rows) {
+  std::lock_guard control(capture_control_);
+  SetCallbackTarget(window, buffer, size, top_down_rows);
+  return StartPreviewWithWindow();
+}
+
+int32_t CQuorix::StartPreviewWithWindow() {
+  if (!OpenPreviewWindow()) return 0;
+  if (!StartPreview()) {
+    Close();
+    RecordError(QUORIX_ERR_TRANSFER);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
+                         int32_t top_down_rows) {
+  std::lock_guard control(capture_control_);
+  if (!HasDevice() || Admit(CaptureOperation::kTrigger, capture_mode) == Admission::kRefuse) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  SetCallbackTarget(window, buffer, size, top_down_rows);
+  if (!OpenPreviewWindow()) return 0;
+  if (!PrepareCapture()) {
+    Close();
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  auto& sensor = *device_;
+  capture_mode = kCaptureTrigger;
+  trigger_timeout_ms = kTriggerDriverTimeoutMs;
+  sensor.SetDriverTimeout(kTriggerDriverTimeoutMs);
+  sensor.SetTriggerMode(1);
+  if (!StartCaptureThread(true)) {
+    Close();
+    RecordError(QUORIX_ERR_THREAD);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t CQuorix::StartCaptureThread(bool trigger) {
+  run_flag = 1;
+  try {
+    capture_thread_ = std::thread([this, trigger] { CaptureThread(trigger); });
+  } catch (const std::system_error&) {
+    run_flag = 0;
+    return 0;
+  }
+  return 1;
+}
+
+void CQuorix::CaptureThread(bool trigger) {
+  if (trigger) {
+    TriggerLoop();
+  } else {
+    PreviewLoop();
+  }
+}
+
+bool CQuorix::PauseUnlessStopped(int32_t milliseconds) {
+  std::unique_lock run(run_mutex_);
+  run_changed_.wait_for(run, std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds),
+                        [this] { return run_flag == 0; });
+  return run_flag != 0;
+}
+
+void CQuorix::UpdateFrameRate() {
+  ++frame_counter_;
+  const uint32_t elapsed = platform::TickCountMs() - rate_window_start_;
+  if (elapsed > 1000) {
+    frame_rate = static_cast<int32_t>(static_cast<double>(frame_counter_) * 10000.0 /
+                                      static_cast<double>(elapsed));
+    frame_counter_ = 0;
+    rate_window_start_ = platform::TickCountMs();
+  }
+}
+
+void CQuorix::FillFrameInfo(int32_t frame_rate_tenths) {
+  const CImageBuffer* raw = buffers_.RawBuffer(prepared_.color_mode);
+  frame_info_.size = sizeof frame_info_;
+  frame_info_.width = raw->width();
+  frame_info_.height = raw->height();
+  frame_info_.bits_per_pixel = BitsPerPixelOfMode(prepared_.color_mode);
+  frame_info_.frame_rate = frame_rate_tenths;
+  frame_info_.buffer = app_buffer_;
+}
+
+// Converts the raw frame now in the raw buffer and hands it on; the frame lock is held. False
+// when the copy into the application's buffer failed (no frame-ready message then).
+bool CQuorix::FinishFrame(int32_t frame_rate_tenths) {
+  SpreadRawRows(*buffers_.RawBuffer(prepared_.color_mode));
+  FillFrameInfo(frame_rate_tenths);
+  ConvertFrame();
+  image_ready = 1;
+  return app_buffer_ == nullptr || app_buffer_size_ == 0 ||
+         CopyImage(*buffers_.FinishedImage(prepared_.color_mode), app_top_down_rows_, app_buffer_,
+                   app_buffer_size_);
+}
+
+void CQuorix::PostFrameReady() const {
+  if (QuorixWindow window = callback_window_.load(); window != nullptr) {
+    platform::PostWindowMessage(window, QUORIX_MSG_FRAME, reinterpret_cast<uintptr_t>(&frame_info_),
+                                0);
+  }
+}
+
+void CQuorix::PreviewLoop() {
+  auto& sensor = *device_;
+  while (run_flag != 0) {
+    if (!PauseUnlessStopped(wait_time_ms)) break;
+    if (run_flag != 1) continue;
+    const int32_t read_before = sensor.read_index();
+    const int32_t waited = sensor.WaitFrame();
+    if (waited == kWaitFailed) {
+      if (run_flag == 0) break;  // the transfer ended because capture is being stopped
+      run_flag = 0;
+      PostFrameError(QUORIX_ERR_TRANSFER_STOPPED);
+      RecordError(QUORIX_ERR_TRANSFER_STOPPED);
+      break;
+    }
+    if (waited != kWaitReady) continue;
+    // The wait moved the read index to the newest frame: the ones between were passed over.
+    if (const int32_t count = sensor.buffer_count(); count > 0) {
+      const auto passed =
+          static_cast<uint32_t>((sensor.read_index() - read_before + count) % count);
+      skipped_frames_.fetch_add(passed, std::memory_order_relaxed);
+    }
+    std::unique_lock frame(frame_lock_);
+    // Buffers made for another mode or size must not receive this frame.
+    if (!PreparationIsCurrent() ||
+        sensor.TakeFrame(buffers_.RawBuffer(prepared_.color_mode)->bits()) != 0) {
+      frame.unlock();
+      PostFrameError(QUORIX_ERR_TRANSFER);
+      RecordError(QUORIX_ERR_TRANSFER);
+      continue;
+    }
+    UpdateFrameRate();
+    const bool delivered = FinishFrame(frame_rate);
+    if (delivered) DrawPreview();
+    frame.unlock();
+    if (delivered) PostFrameReady();
+  }
+}
+
+void CQuorix::TriggerLoop() {
+  auto& sensor = *device_;
+  while (run_flag != 0) {
+    if (run_flag != 1) {
+      PauseUnlessStopped(kPausedPollMs);
+      continue;
+    }
+    const int32_t captured = sensor.CaptureOne();
+    if (run_flag == 0) break;
+    if (captured != 0) {
+      // An unplugged camera fails at once: do not spin on it.
+      PauseUnlessStopped(kPausedPollMs);
+      continue;
+    }
+    std::lock_guard frame(frame_lock_);
+    if (!PreparationIsCurrent()) continue;
+    sensor.CopyCapturedFrame(buffers_.RawBuffer(prepared_.color_mode)->bits());
+    if (!FinishFrame(0)) continue;
+    PostFrameReady();
+    DrawPreview();
+  }
+}
+
+int32_t CQuorix::GetRealExposureTime(int32_t* valid) {
+  if (!HasDevice()) {
+    if (valid != nullptr) *valid = 0;
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  const double period = ClockPeriodMs(clock);
+  exposure_arithmetic.clock_period_ms = period;
+  exposure_arithmetic.clocks_per_line = kClocksPerLine;
+  exposure_arithmetic.fixed_clocks = kFixedClocks;
+  if (valid != nullptr) *valid = 1;
+  const int32_t exposure = analog.exposure;
+  exposure_arithmetic.lines = static_cast<uint32_t>(exposure) > static_cast<uint32_t>(kShutterLines)
+                                  ? 0
+                                  : kShutterLines - exposure;
+  const int32_t microseconds = ExposureMicroseconds(exposure, period);
+  exposure_arithmetic.last_real_exposure_us = microseconds;
+  return microseconds;
+}
+
+int32_t CQuorix::SetRealExposureTime(int32_t microseconds) {
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  const double period = ClockPeriodMs(clock);
+  exposure_arithmetic.clock_period_ms = period;
+  exposure_arithmetic.clocks_per_line = kClocksPerLine;
+  exposure_arithmetic.fixed_clocks = kFixedClocks;
+  const int32_t lines = ExposureLinesFor(microseconds, period);
+  // A negative time is no exposure at all, not the shortest one.
+  if (microseconds < 0 || lines < 3 || lines > kShutterLines) {
+    RecordError(QUORIX_ERR_INVALID_ARGUMENT);
+    return 0;
+  }
+  analog.exposure = lines;
+  device_->SetExposure(static_cast<uint16_t>(lines));
+  return 1;
+}
+
+}  // namespace quorix

@@ -1,0 +1,64 @@
+// The camera object's capture side where the C API cannot see it: operations on a camera whose
+// initialisation never made a device object, and the count of frames passed over.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "camera/quorix.h"
+#include "emulator/emulated_device_port.h"
+#include "scratch_settings.h"
+
+namespace quorix {
+namespace {
+
+TEST(CaptureWithoutDevice, EveryOperationRecordsNotReady) {
+  CQuorix camera;  // never initialised: no device object
+  uint8_t byte = 0;
+  int32_t valid = -1;
+  const std::function<int32_t()> operations[] = {
+      [&] { return camera.Capture(); },
+      [&] { return camera.SnapShot(&byte, 1, 1); },
+      [&] { return camera.GetImage(&byte, 1, 1); },
+      [&] { return camera.StartPreview(); },
+      [&] { return camera.StopPreview(); },
+      [&] { return camera.Trigger(nullptr, nullptr, 0, 0); },
+      [&] { return camera.SetRealExposureTime(75056); },
+      [&] { return camera.GetRealExposureTime(&valid); },
+      [&] { return camera.SetPreviewWindow(nullptr, 1, 2, 3, 4); },
+      [&] { return camera.SetFilterValue(1, 0); },
+      [&] { return camera.GetFilterValue(1, &valid); },
+  };
+  for (const auto& operation : operations) {
+    valid = -1;
+    EXPECT_EQ(operation(), 0);
+    EXPECT_EQ(camera.GetLastError(), QUORIX_ERR_NOT_READY);
+    EXPECT_EQ(camera.GetLastError(), 0);
+    EXPECT_NE(valid, 1);
+  }
+}
+
+TEST(SkippedFrames, ASlowConsumerCountsTheFramesItPassedOver) {
+  ASSERT_TRUE(EmulatorPort().Configure(1));
+  ASSERT_TRUE(EmulatorPort().SetSpeed(20.0));
+  // A fixed frame instead of the rendered scene keeps the camera fast under sanitizers too.
+  const std::vector<uint8_t> frame(1360 * 1024, 0x40);
+  ASSERT_TRUE(EmulatorPort().SetRawFrame(0, frame.data(), static_cast<uint32_t>(frame.size())));
+  test::ScratchSettings store;
+  CQuorix camera;
+  ASSERT_EQ(camera.Initialize(nullptr), 1);
+  camera.color_mode = 0;
+  camera.clock = 0;
+  camera.wait_time_ms = 100;  // far longer than a frame (3 ms at this camera speed)
+  ASSERT_EQ(camera.SetPreviewWindow(nullptr, 0, 0, 0, 0), 1);
+  ASSERT_EQ(camera.StartPreview(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_EQ(camera.StopPreview(), 1);
+  EXPECT_GT(camera.skipped_frames(), 0u);
+  EXPECT_EQ(camera.GetLastError(), 0);
+}
+
+}  // namespace
+}  // namespace quorix
