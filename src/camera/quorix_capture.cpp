@@ -417,6 +417,7 @@ bool CQuorix::FinishFrame(int32_t frame_rate_tenths) {
   SpreadRawRows(*buffers_.RawBuffer(prepared_.color_mode));
   FillFrameInfo(frame_rate_tenths);
   ConvertFrame();
+  NotifyRecorder();
   image_ready = 1;
   return app_buffer_ == nullptr || app_buffer_size_ == 0 ||
          CopyImage(*buffers_.FinishedImage(prepared_.color_mode), app_top_down_rows_, app_buffer_,

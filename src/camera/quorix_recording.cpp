@@ -12,18 +12,15 @@ constexpr size_t kNarrowFileNameCapacity = 1023;  // a 1024-byte buffer with its
 }  // namespace
 
 int32_t CQuorix::Record(const char* path, int32_t duration_ms, int32_t preview_flag) {
-  (void)preview_flag;  // the preview window belongs to capture start-up, not wired here yet
   if (path == nullptr || path[0] == '\0') {
     RecordError(QUORIX_ERR_INVALID_ARGUMENT);
     return 0;
   }
-  if (!HasDevice()) {
-    RecordError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  // Recording follows continuous capture. Starting it from here belongs to the capture
-  // operations; until they are wired in, a recording needs capture already running.
-  if (capture_mode != kCaptureContinuous) {
+  std::lock_guard control(capture_control_);
+  // A recording takes the frames itself: no copies, no frame messages.
+  SetCallbackTarget(nullptr, nullptr, 0, 0);
+  if (preview_flag != 0 && !OpenPreviewWindow()) return 0;
+  if (!StartPreview()) {
     Close();
     RecordError(QUORIX_ERR_FILE);
     return 0;
