@@ -16,6 +16,10 @@ int32_t CQuorix::Record(const char* path, int32_t duration_ms, int32_t preview_f
     RecordError(QUORIX_ERR_INVALID_ARGUMENT);
     return 0;
   }
+  if (!HasDevice()) {
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
   std::lock_guard control(capture_control_);
   // A recording takes the frames itself: no copies, no frame messages.
   SetCallbackTarget(nullptr, nullptr, 0, 0);
