@@ -361,6 +361,23 @@ QUORIX_API int32_t Quorix_Record(QuorixHandle camera, const char* path, int32_t 
 QUORIX_API int32_t Quorix_RecordW(QuorixHandle camera, const QuorixWChar* path,
                                   int32_t duration_ms, int32_t preview);
 
+/* ---- Functions this camera does not support ----
+ * Kept so that applications written for related cameras link and run. */
+
+/* Record and post QUORIX_ERR_NOT_SUPPORTED; -1 (0 for an unknown handle). */
+QUORIX_API int32_t Quorix_GetConfigFilter(QuorixHandle camera, int32_t id, int32_t* value);
+QUORIX_API int32_t Quorix_SetConfigFilter(QuorixHandle camera, int32_t id, int32_t value);
+/* Post QUORIX_ERR_NOT_SUPPORTED without recording it (with no notification window, to the calling
+ * thread's queue); 0. The further arguments are not used. */
+QUORIX_API int32_t Quorix_Fpga_ReadRegister(QuorixHandle camera, int32_t address, int32_t* value);
+QUORIX_API int32_t Quorix_Fpga_WriteRegister(QuorixHandle camera, int32_t address, int32_t value);
+QUORIX_API int32_t Quorix_Fps(QuorixHandle camera, int32_t frames_per_second);
+QUORIX_API int32_t Quorix_SetCrossbar(QuorixHandle camera, int32_t input, int32_t output);
+QUORIX_API int32_t Quorix_SetSamplingRate(QuorixHandle camera, int32_t rate);
+/* Set *value (if not NULL) to 0 for a known handle; 0. */
+QUORIX_API int32_t Quorix_GetVideoFormat(QuorixHandle camera, int32_t* value);
+QUORIX_API int32_t Quorix_GetSamplingRate(QuorixHandle camera, int32_t* value);
+
 /* ---- Linux only: window message queues ----
  * Linux has no window system in this library. A "window" here is a message queue: pass it where
  * the functions take a window, and read the library's messages from it. Posting to a null window

@@ -82,3 +82,62 @@ TEST(Lifecycle, TheHistoryKeepsTheTwentyNewest) {
 }
 
 }  // namespace
+
+namespace unsupported {
+
+using quorix::test::MessageWindow;
+
+TEST(Unsupported, ConfigFiltersRecordAndTheOthersOnlyPostOrZeroTheirOutput) {
+  MessageWindow window;
+  const QuorixHandle camera = Quorix_Initialize(window.handle());
+  ASSERT_NE(camera, 0);
+  while (Quorix_GetLastError(camera) != 0) {
+  }
+  while (window.Next(0)) {
+  }
+  int32_t value = 7;
+  EXPECT_EQ(Quorix_GetConfigFilter(camera, 1, &value), -1);
+  EXPECT_EQ(Quorix_SetConfigFilter(camera, 1, 2), -1);
+  EXPECT_EQ(Quorix_GetLastError(camera), QUORIX_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(Quorix_GetLastError(camera), QUORIX_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(Quorix_Fpga_ReadRegister(camera, 1, &value), 0);
+  EXPECT_EQ(Quorix_Fpga_WriteRegister(camera, 1, 2), 0);
+  EXPECT_EQ(Quorix_Fps(camera, 30), 0);
+  EXPECT_EQ(Quorix_SetCrossbar(camera, 1, 2), 0);
+  EXPECT_EQ(Quorix_SetSamplingRate(camera, 3), 0);
+  EXPECT_EQ(Quorix_GetLastError(camera), 0) << "post only: nothing recorded";
+  for (int i = 0; i < 7; ++i) {  // 2 recorded + 5 posted
+    const auto message = window.Next(2000);
+    ASSERT_TRUE(message.has_value()) << i;
+    EXPECT_EQ(message->lparam, QUORIX_ERR_NOT_SUPPORTED);
+  }
+  EXPECT_EQ(Quorix_GetVideoFormat(camera, &value), 0);
+  EXPECT_EQ(value, 0);
+  value = 5;
+  EXPECT_EQ(Quorix_GetSamplingRate(camera, &value), 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(Quorix_GetVideoFormat(camera, nullptr), 0);
+  EXPECT_EQ(Quorix_Release(camera), 1);
+
+  // Unknown handle: 0 everywhere, the output untouched.
+  value = 9;
+  EXPECT_EQ(Quorix_GetConfigFilter(camera, 1, &value), 0);
+  EXPECT_EQ(Quorix_Fps(camera, 30), 0);
+  EXPECT_EQ(Quorix_GetVideoFormat(camera, &value), 0);
+  EXPECT_EQ(value, 9);
+}
+
+TEST(Unsupported, WithoutANotificationWindowThePostGoesToTheCallingThread) {
+  const QuorixHandle camera = Quorix_Initialize(nullptr);
+  ASSERT_NE(camera, 0);
+  while (MessageWindow::NextOnThread(0)) {
+  }
+  EXPECT_EQ(Quorix_Fps(camera, 30), 0);
+  const auto message = MessageWindow::NextOnThread(2000);
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->message, static_cast<uint32_t>(QUORIX_MSG_ERROR));
+  EXPECT_EQ(message->lparam, QUORIX_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(Quorix_Release(camera), 1);
+}
+
+}  // namespace unsupported
