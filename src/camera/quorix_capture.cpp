@@ -527,8 +527,7 @@ int32_t CQuorix::SetRealExposureTime(int32_t microseconds) {
     RecordError(QUORIX_ERR_INVALID_ARGUMENT);
     return 0;
   }
-  analog.exposure = lines;
-  device_->SetExposure(static_cast<uint16_t>(lines));
+  ApplyExposureLines(lines);
   return 1;
 }
 
