@@ -41,6 +41,9 @@ class AutoExposure : public EmulatedCameraTest {
  protected:
   void SetUp() override {
     EmulatedCameraTest::SetUp();
+    // A slower camera clock than the other tests: the capture thread's wait for a frame (6000 ms
+    // of camera time) must outlast a busy machine's pauses over the many frames followed here.
+    ASSERT_EQ(QuorixEmu_SetSpeed(5.0), 1);
     Quorix_SetPreviewWindow(camera_, nullptr, 0, 0, 0, 0);
   }
 
@@ -70,7 +73,7 @@ TEST_F(AutoExposure, GainOrExposureMovesTowardsMiddleBrightnessAndSettles) {
       {"exposure, bright scene", kAutoIrisExposure, 1023, 64, +1},
       {"off, dark scene", kAutoIrisOff, 64, 1000, 0},
   };
-  constexpr int32_t kFrames = 40;
+  constexpr int32_t kFrames = 30;
   constexpr int32_t kSettled = 6;  // frames without a change at the end
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,8 +87,10 @@ TEST_F(AutoExposure, GainOrExposureMovesTowardsMiddleBrightnessAndSettles) {
     ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), frame.data(), size, 1), 1);
     const std::vector<int32_t> values = Follow(c.mode, kFrames);
     ASSERT_EQ(Quorix_StopPreview(camera_), 1);
-    ASSERT_EQ(values.size(), static_cast<size_t>(kFrames));
+    ASSERT_EQ(values.size(), static_cast<size_t>(kFrames))
+        << "errors " << testing::PrintToString(TakeErrors());
 
+    SCOPED_TRACE(testing::PrintToString(values));
     const int32_t start = c.mode == kAutoIrisExposure ? c.exposure : c.gain;
     const int32_t last = values.back();
     for (int32_t i = kFrames - kSettled; i < kFrames; ++i) EXPECT_EQ(values[i], last) << i;
