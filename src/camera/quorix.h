@@ -162,6 +162,11 @@ class CQuorix {
   // ---- filter values (identifiers 1 to 28) ----
   int32_t GetFilterValue(int32_t id, int32_t* valid);
   int32_t SetFilterValue(int32_t id, int32_t value);
+  // Store the global gain (and the four colour gains) or the exposure lines and program the
+  // sensor with them, as one step: the setters and automatic exposure on the capture thread
+  // both come here.
+  void ApplyGlobalGain(int32_t gain);
+  void ApplyExposureLines(int32_t lines);
 
   // ---- capture ----
   int32_t Capture();
@@ -284,6 +289,9 @@ class CQuorix {
   CameraImageBuffers buffers_;
   std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save
   std::mutex config_lock_;  // the configuration list
+  // An analog value and the sensor's copy change together. May be taken under the frame lock
+  // (automatic exposure), never the other way round.
+  std::mutex analog_lock_;
   std::vector<std::pair<int32_t, int32_t>> config_list_;
   // Last: its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;

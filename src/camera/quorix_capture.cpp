@@ -133,8 +133,11 @@ int32_t CQuorix::PrepareCapture() {
   sensor.SetMirrorV(analog.mirror_v);
   sensor.SetMirrorH(analog.mirror_h);
   sensor.SetTriggerMode(0);
-  sensor.SetGain(static_cast<uint16_t>(analog.global_gain));
-  sensor.SetExposure(static_cast<uint16_t>(analog.exposure));
+  {
+    std::lock_guard lock(analog_lock_);  // a setter on another thread may be changing them
+    sensor.SetGain(static_cast<uint16_t>(analog.global_gain));
+    sensor.SetExposure(static_cast<uint16_t>(analog.exposure));
+  }
   GetRealExposureTime(nullptr);
   SizePreviewBuffer();
   prepared_ = PreparedCapture{mode, width, height};
@@ -527,8 +530,7 @@ int32_t CQuorix::SetRealExposureTime(int32_t microseconds) {
     RecordError(QUORIX_ERR_INVALID_ARGUMENT);
     return 0;
   }
-  analog.exposure = lines;
-  device_->SetExposure(static_cast<uint16_t>(lines));
+  ApplyExposureLines(lines);
   return 1;
 }
 

@@ -1,15 +1,31 @@
 #include "camera/quorix.h"
+#include "image/adjust/auto_iris.h"
 #include "image/frame_conversion.h"
 
 namespace quorix {
 
 namespace {
 
-// Automatic exposure needs the model control of the device object, and the measurements refresh
-// the Image dialog; neither is part of the camera object yet, so conversions run without them.
-ConversionServices CameraConversionServices() {
-  return ConversionServices{};
-}
+// Automatic exposure over the camera's model control: it reads what the sensor was last given
+// and changes gain or exposure exactly as the setters do, so the stored settings, the getters and
+// the sensor registers follow frame by frame.
+class CameraAutoIris final : public AutoIrisControl {
+ public:
+  explicit CameraAutoIris(CQuorix& camera) : camera_(camera), sensor_(*camera.device()) {}
+
+  int32_t Gain() override { return sensor_.GetGain(); }
+  int32_t LowestGain() override { return 0; }
+  int32_t HighestGain() override { return sensor_.GetGainMax(); }
+  void ApplyGain(int32_t gain) override { camera_.ApplyGlobalGain(gain); }
+  int32_t ExposureRegister() override { return sensor_.GetExposure(); }
+  int32_t LowestExposureRegister() override { return sensor_.GetExposureMin(); }
+  int32_t HighestExposureRegister() override { return sensor_.GetExposureMax(); }
+  void ApplyExposureRegister(int32_t value) override { camera_.ApplyExposureLines(value); }
+
+ private:
+  CQuorix& camera_;
+  CQuorixM41TQPLDSdk& sensor_;
+};
 
 }  // namespace
 
@@ -17,12 +33,19 @@ bool CQuorix::CreateImageBuffers() {
   return buffers_.CreateEmpty();
 }
 
+// The Image dialog, whose refresh the automatic measurements would ask for, is not part of this
+// build; conversions run without it.
 void CQuorix::ConvertFrame() {
-  ConvertCameraFrame(color_mode, filter, analog, buffers_, CameraConversionServices());
+  if (!HasDevice()) {
+    ConvertCameraFrame(color_mode, filter, analog, buffers_, ConversionServices{});
+    return;
+  }
+  CameraAutoIris auto_iris(*this);
+  ConvertCameraFrame(color_mode, filter, analog, buffers_, ConversionServices{&auto_iris, {}});
 }
 
 int32_t CQuorix::Demosaic(CImageBuffer* destination, CImageBuffer* source) {
-  return DemosaicFrame(destination, source, filter, analog, CameraConversionServices());
+  return DemosaicFrame(destination, source, filter, analog, ConversionServices{});
 }
 
 }  // namespace quorix

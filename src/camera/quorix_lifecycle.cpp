@@ -64,8 +64,11 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
 }
 
 void CQuorix::ApplyAnalogSettings() {
-  device_->SetGain(analog.global_gain & 0xFFFF);
-  device_->SetExposure(analog.exposure & 0xFFFF);
+  {
+    std::lock_guard lock(analog_lock_);
+    device_->SetGain(analog.global_gain & 0xFFFF);
+    device_->SetExposure(analog.exposure & 0xFFFF);
+  }
   device_->SetMirrorV(analog.mirror_v);
   device_->SetMirrorH(analog.mirror_h);
 }

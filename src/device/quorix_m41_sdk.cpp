@@ -55,6 +55,7 @@ int32_t CQuorixM41TQPLDSdk::SetWideMode(int32_t flag) {
 }
 
 int32_t CQuorixM41TQPLDSdk::WriteSensorRegister(int32_t address, uint32_t value) {
+  std::lock_guard sensor(sensor_lock_);
   SensorBank bank{};
   if (!SensorBankOf(address, bank)) return 0;
   const uint32_t word = ((value & bank.mask) << 10) + static_cast<uint32_t>(address);
@@ -64,6 +65,7 @@ int32_t CQuorixM41TQPLDSdk::WriteSensorRegister(int32_t address, uint32_t value)
 }
 
 int32_t CQuorixM41TQPLDSdk::ReadSensorRegister(int32_t address, uint32_t& value) const {
+  std::lock_guard sensor(sensor_lock_);
   SensorBank bank{};
   if (!SensorBankOf(address, bank)) return 0;
   value = shadow_[static_cast<size_t>(address)];  // the sensor cannot be read back
@@ -87,6 +89,7 @@ int32_t CQuorixM41TQPLDSdk::ResetController() {
 
 // The start-up sequence; a failed write does not stop it.
 int32_t CQuorixM41TQPLDSdk::Init() {
+  std::lock_guard sensor(sensor_lock_);
   if (reinit_ == 0) return 1;
   ResetController();
   port().Pause(kResetPauseMs);
@@ -124,6 +127,7 @@ int32_t CQuorixM41TQPLDSdk::GetClockMode(int32_t& mode) {
 }
 
 int32_t CQuorixM41TQPLDSdk::SetClockMode(int32_t mode) {
+  std::lock_guard sensor(sensor_lock_);
   WriteSensorRegister(32, 0);
   const uint8_t sent = mode == 2 ? kPixelClockHighValue : static_cast<uint8_t>(mode);
   const int32_t result = WriteControllerRegister(kRegPixelClock, sent);
@@ -134,6 +138,7 @@ int32_t CQuorixM41TQPLDSdk::SetClockMode(int32_t mode) {
 }
 
 int32_t CQuorixM41TQPLDSdk::SetGain(int32_t gain) {
+  std::lock_guard sensor(sensor_lock_);
   const uint32_t value = static_cast<uint32_t>(gain);
   const int32_t low = WriteSensorRegister(6, value & 0x3F);
   const int32_t high = WriteSensorRegister(7, (value >> 6) & 0x0F);
@@ -143,6 +148,7 @@ int32_t CQuorixM41TQPLDSdk::SetGain(int32_t gain) {
 }
 
 int32_t CQuorixM41TQPLDSdk::SetExposure(int32_t exposure) {
+  std::lock_guard sensor(sensor_lock_);
   int32_t value = static_cast<int32_t>(static_cast<uint32_t>(exposure) & 0xFFFF);
   if (value < kExposureMin) value = kExposureMin;
   if (value > kExposureMax) value = kExposureMax;
@@ -174,6 +180,7 @@ int32_t CQuorixM41TQPLDSdk::SetTriggerMode(int32_t on) {
   CommandBlock block = ControllerWriteBlock(kRegTrigger, on != 0 ? 1 : 0);
   WritePipe(handle, kPipeCommand, kBlockSize, block.bytes.data());
   const int32_t opened = CloseDevice(handle);
+  std::lock_guard sensor(sensor_lock_);  // read-modify-write of two registers
   const uint32_t r32 = shadow_[32];
   const uint32_t r33 = shadow_[33];
   if (on == 1) {
@@ -184,6 +191,12 @@ int32_t CQuorixM41TQPLDSdk::SetTriggerMode(int32_t on) {
     WriteSensorRegister(33, (r33 & ~0x1Fu) | 0x01u);
   }
   return opened;
+}
+
+int32_t CQuorixM41TQPLDSdk::SoftwareTrigger() {
+  constexpr uint8_t kTriggerMode = 0x01;
+  constexpr uint8_t kSoftwareTriggerBits = 0x82;
+  return WriteControllerRegister(kRegTrigger, kTriggerMode | kSoftwareTriggerBits);
 }
 
 int32_t CQuorixM41TQPLDSdk::SetWindow(int32_t x, int32_t y, int32_t width, int32_t height,

@@ -4,11 +4,16 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 
+#include "common/relaxed.h"
 #include "device/qrx_sdk_lib.h"
 
 namespace quorix {
 
+// Gain and exposure are programmed from the application's threads and, under automatic exposure,
+// from the capture thread: the sensor lock keeps each multi-word write sequence whole and the
+// shadow consistent. It is taken after any lock of the camera object, never before one.
 class CQuorixM41TQPLDSdk : public CQRXSdkLib {
  public:
   static constexpr int32_t kSensorWidth = 1360;
@@ -37,6 +42,9 @@ class CQuorixM41TQPLDSdk : public CQRXSdkLib {
   int32_t SetGain(int32_t gain);
   int32_t SetExposure(int32_t exposure);
   int32_t SetTriggerMode(int32_t on);
+  // Releases one frame in trigger mode without an external pulse: controller register 11 with
+  // the trigger-mode bit kept and bits 1 and 7 set. 1 when the write succeeded.
+  int32_t SoftwareTrigger();
   int32_t SetWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sub_sample_mode);
   int32_t SetReadoutMode(int32_t mode);
   int32_t SetMirrorH(int32_t flag);
@@ -58,9 +66,13 @@ class CQuorixM41TQPLDSdk : public CQRXSdkLib {
   bool needs_init() const { return reinit_ != 0; }
 
  private:
+  // Recursive: the sequences (start-up, gain, exposure, trigger timing) are made of single writes
+  // that take it too.
+  mutable std::recursive_mutex sensor_lock_;
   std::array<uint32_t, 1024> shadow_{};  // last value written to each sensor register, unmasked
-  uint16_t gain_ = 0;
-  uint16_t exposure_ = 0;
+  // Read without the lock by the getters.
+  Relaxed<uint16_t> gain_ = 0;
+  Relaxed<uint16_t> exposure_ = 0;
   uint8_t readout_mode_ = 0;
   int32_t clock_mode_ = 0;
   int32_t reinit_ = 1;

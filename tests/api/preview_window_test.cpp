@@ -210,6 +210,48 @@ TEST_F(PreviewWindow, TheWindowShowsTheFinishedImageTopRowFirstOrScaled) {
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(Quorix_Close(camera_), 1);
 }
+
+// Every colour mode shows its finished image as 8-bit blue, green and red: the top 8 of the 10
+// bits of 16-bit samples and channels, the first three channels of 32- and 64-bit pixels.
+TEST_F(PreviewWindow, EveryColourModeShowsItsFinishedImage) {
+  struct Case {
+    int32_t bits;
+    int32_t channels;  // of the finished image: 1 gray, 3 or 4 colour
+    int32_t bytes_per_channel;
+  };
+  const Case cases[] = {{8, 1, 1}, {16, 1, 2}, {24, 3, 1}, {32, 4, 1}, {48, 3, 2}, {64, 4, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    ASSERT_EQ(Quorix_SetColorMode(camera_, c.bits), 1);
+    ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), nullptr, 0, 1), 1);
+    ASSERT_TRUE(WaitFrames(2));
+    ASSERT_EQ(Quorix_StopPreview(camera_), 1);
+    const int32_t row = RowBytes(kFullWidth, c.bits);
+    std::vector<uint8_t> image(static_cast<size_t>(row) * kFullHeight);
+    ASSERT_EQ(Quorix_GetImage(camera_, image.data(), static_cast<int32_t>(image.size()), 1), 1);
+    const std::vector<uint8_t> picture = ReadPicture(camera_);
+    const int32_t shown_row = RowBytes(kFullWidth, 24);
+    ASSERT_EQ(picture.size(), static_cast<size_t>(shown_row) * kFullHeight);
+    const auto channel = [&](int32_t x, int32_t y, int32_t i) -> int32_t {
+      const uint8_t* p = image.data() + static_cast<size_t>(y) * row +
+                         static_cast<size_t>(x) * c.channels * c.bytes_per_channel;
+      if (c.channels == 1) i = 0;
+      if (c.bytes_per_channel == 1) return p[i];
+      // 16-bit samples and channels hold 10 bits.
+      return ((p[2 * i] | p[2 * i + 1] << 8) >> 2) & 0xFF;
+    };
+    int32_t mismatches = 0;
+    for (int32_t y = 0; y < kFullHeight; y += 37) {
+      for (int32_t x = 0; x < kFullWidth; x += 23) {
+        const uint8_t* shown = picture.data() + static_cast<size_t>(y) * shown_row + 3 * x;
+        for (int32_t i = 0; i < 3; ++i) mismatches += shown[i] != channel(x, y, i);
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(Quorix_Close(camera_), 1);
+  }
+  EXPECT_EQ(TakeErrors(), std::vector<int32_t>{});
+}
 #endif
 
 }  // namespace

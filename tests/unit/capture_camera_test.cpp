@@ -1,5 +1,6 @@
 // The camera object's capture side where the C API cannot see it: operations on a camera whose
-// initialisation never made a device object, and the count of frames passed over.
+// initialisation never made a device object, the count of frames passed over, and the software
+// trigger, which no export reaches.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "QuorixEmu.h"
 #include "camera/quorix.h"
 #include "emulator/emulated_device_port.h"
 #include "scratch_settings.h"
@@ -57,6 +59,44 @@ TEST(SkippedFrames, ASlowConsumerCountsTheFramesItPassedOver) {
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   ASSERT_EQ(camera.StopPreview(), 1);
   EXPECT_GT(camera.skipped_frames(), 0u);
+  EXPECT_EQ(camera.GetLastError(), 0);
+}
+
+// Trigger capture released by the model control's software trigger instead of the external
+// input: one frame per trigger, none without, and the trigger mode stays on.
+TEST(SoftwareTrigger, EachTriggerReleasesOneFrameInTriggerCapture) {
+  ASSERT_TRUE(EmulatorPort().Configure(1));
+  ASSERT_TRUE(EmulatorPort().SetSpeed(20.0));
+  test::ScratchSettings store;
+  CQuorix camera;
+  ASSERT_EQ(camera.Initialize(nullptr), 1);
+  camera.color_mode = 0;
+  camera.clock = 0;
+  ASSERT_EQ(camera.SetPreviewWindow(nullptr, 0, 0, 0, 0), 1);
+  std::vector<uint8_t> buffer(1360 * 1024);
+  const auto delivered = [] {
+    return EmulatorPort().GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED);
+  };
+  const auto wait_for = [&](int64_t frames) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (delivered() < frames && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // A few milliseconds more: a second frame for the same trigger would show by then.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return delivered();
+  };
+  ASSERT_EQ(camera.Trigger(nullptr, buffer.data(), static_cast<int32_t>(buffer.size()), 1), 1);
+  // Longer than the driver's trigger wait (3000 ms of camera time): no trigger, no frame.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(delivered(), 0);
+  for (int64_t i = 1; i <= 3; ++i) {
+    ASSERT_EQ(camera.device()->SoftwareTrigger(), 1);
+    EXPECT_EQ(wait_for(i), i);
+    EXPECT_EQ(EmulatorPort().ReadControllerRegister(0, 11) & 1, 1);
+  }
+  EXPECT_EQ(camera.image_ready, 1);
+  ASSERT_EQ(camera.StopPreview(), 1);
   EXPECT_EQ(camera.GetLastError(), 0);
 }
 

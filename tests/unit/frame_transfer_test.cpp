@@ -196,9 +196,24 @@ TEST_F(FrameTransfer, NoFrameWithinTheWaitLimitAndStopEndsTheWaitingRead) {
 TEST_F(FrameTransfer, SoftwareTriggerBitsReleaseAFrame) {
   ASSERT_EQ(device_->WriteControllerRegister(11, 1), 1);
   ASSERT_EQ(device_->StartTransfer(), kDeviceOk);
-  ASSERT_EQ(device_->WriteControllerRegister(11, 0x83), 1);
+  ASSERT_EQ(device_->SoftwareTrigger(), 1);
+  EXPECT_EQ(Emulator().ReadControllerRegister(0, 11), 0x83);  // still in trigger mode
   EXPECT_EQ(TakeFrames(1).size(), 1u);
   EXPECT_EQ(device_->StopTransfer(), 0);
+}
+
+// Single reads, as trigger capture makes them: one frame per software trigger, none without.
+TEST_F(FrameTransfer, EachSoftwareTriggerReleasesOneSingleRead) {
+  ASSERT_EQ(device_->SetTriggerMode(1), 1);
+  device_->SetDriverTimeout(1000);
+  EXPECT_EQ(device_->CaptureOne(), kDeviceTransferFailed);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(device_->SoftwareTrigger(), 1);
+    EXPECT_EQ(device_->CaptureOne(), kDeviceOk) << i;
+  }
+  EXPECT_EQ(device_->CaptureOne(), kDeviceTransferFailed);
+  EXPECT_EQ(Emulator().GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED), 3);
+  device_->CloseCaptureHandle();
 }
 
 // Faults during a run end it with status 19; the consumer sees a failed wait and the stop

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/quorix_m41_sdk.h"
@@ -143,6 +145,40 @@ TEST_F(ModelControl, GainSplitsIntoTwoRegisters) {
   EXPECT_EQ(device_->GetGain(), 1023);
   EXPECT_EQ(device_->SetGain(0x12345), 1);
   EXPECT_EQ(device_->GetGain(), 0x345);
+}
+
+// The application's thread and the capture thread (automatic exposure) both program gain and
+// exposure: each multi-register sequence reaches the sensor whole, never interleaved with another.
+TEST_F(ModelControl, GainAndExposureFromTwoThreadsReachTheSensorWhole) {
+  constexpr int kRounds = 2000;
+  std::atomic<int> ready{0};
+  const auto program = [&](int32_t salt) {
+    ++ready;
+    while (ready < 2) {
+    }
+    for (int i = 0; i < kRounds; ++i) {
+      device_->SetGain((i * 37 + salt) % 1024);
+      device_->SetExposure(3 + (i * 53 + salt) % 1000);
+    }
+  };
+  std::thread other(program, 500);
+  program(0);
+  other.join();
+  const Writes writes = SensorWrites();
+  ASSERT_EQ(writes.size(), 2u * kRounds * (2 + 9));
+  const uint32_t exposure_sequence[] = {152, 154, 157, 160, 163, 158, 159, 161, 162};
+  for (size_t i = 0; i < writes.size();) {
+    if (writes[i].first == 6) {
+      ASSERT_EQ(writes[i + 1].first, 7u) << i;
+      i += 2;
+      continue;
+    }
+    for (uint32_t address : exposure_sequence) ASSERT_EQ(writes[i++].first, address) << i;
+  }
+  EXPECT_EQ(Emulator().ReadSensorRegister(0, 6) | Emulator().ReadSensorRegister(0, 7) << 6,
+            device_->GetGain());
+  EXPECT_EQ(Emulator().ReadSensorRegister(0, 158) | Emulator().ReadSensorRegister(0, 159) << 6,
+            device_->GetExposure());
 }
 
 TEST_F(ModelControl, ExposureIsClampedAndTheShortestHasItsOwnSwitch) {
