@@ -9,6 +9,7 @@
 #include "camera/quorix.h"
 #include "image/image_buffer.h"
 #include "platform/clock.h"
+#include "platform/module.h"
 #include "platform/window_messages.h"
 
 namespace quorix {
@@ -67,9 +68,11 @@ int32_t CQuorix::PrepareCapture() {
     RecordError(QUORIX_ERR_NOT_PRESENT);
     return 0;
   }
-  // Another camera object, maybe in another process, streams from this instance.
+  // Another camera object, maybe in another process, streams from this instance. A claim left by
+  // a process that has ended (it crashed while streaming) does not hold the camera.
   if (const DeviceSlot* slot = section_.Slot(instance);
-      slot != nullptr && slot->owner_window != 0) {
+      slot != nullptr && slot->owner_window != 0 &&
+      platform::ProcessIsRunning(slot->owner_module)) {
     RecordError(QUORIX_ERR_NOT_PRESENT);
     return 0;
   }

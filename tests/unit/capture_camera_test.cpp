@@ -11,6 +11,7 @@
 #include "QuorixEmu.h"
 #include "camera/quorix.h"
 #include "emulator/emulated_device_port.h"
+#include "platform/module.h"
 #include "scratch_settings.h"
 
 namespace quorix {
@@ -98,6 +99,33 @@ TEST(SoftwareTrigger, EachTriggerReleasesOneFrameInTriggerCapture) {
   EXPECT_EQ(camera.image_ready, 1);
   ASSERT_EQ(camera.StopPreview(), 1);
   EXPECT_EQ(camera.GetLastError(), 0);
+}
+
+
+// A slot claimed by another live process holds the camera; a claim left by a process that has
+// ended (killed while streaming) does not, on Linux where the slot names the process id.
+TEST(DeviceSlotClaims, AClaimHoldsTheCameraOnlyWhileItsProcessRuns) {
+  ASSERT_TRUE(EmulatorPort().Configure(1));
+  ASSERT_TRUE(EmulatorPort().SetSpeed(20.0));
+  test::ScratchSettings store;
+  CQuorix camera;
+  ASSERT_EQ(camera.Initialize(nullptr), 1);
+  camera.color_mode = 0;
+  DeviceSlot* slot = camera.shared_section().Slot(0);
+  ASSERT_NE(slot, nullptr);
+  const DeviceSlot saved = *slot;
+  std::vector<uint8_t> image(1360 * 1024);
+  slot->owner_window = 0x1234;
+  slot->owner_module = platform::ProcessModuleHandle();  // this process: alive
+  EXPECT_EQ(camera.SnapShot(image.data(), static_cast<int32_t>(image.size()), 1), 0);
+  EXPECT_EQ(camera.GetLastError(), QUORIX_ERR_NOT_READY);
+  EXPECT_EQ(camera.GetLastError(), QUORIX_ERR_NOT_PRESENT);
+#if !defined(_WIN32)
+  slot->owner_module = 4194305;  // above the largest process id Linux hands out
+  EXPECT_EQ(camera.SnapShot(image.data(), static_cast<int32_t>(image.size()), 1), 1);
+  EXPECT_EQ(camera.GetLastError(), 0);
+#endif
+  *slot = saved;
 }
 
 }  // namespace

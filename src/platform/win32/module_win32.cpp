@@ -8,6 +8,10 @@ uint64_t ProcessModuleHandle() {
   return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr)));
 }
 
+bool ProcessIsRunning(uint64_t) {
+  return true;
+}
+
 std::string LibraryFilePath() {
   HMODULE self = nullptr;
   if (!GetModuleHandleExA(
