@@ -230,9 +230,11 @@ TEST_F(ImageFilesReadBack, EveryColourModeInEveryFormatHoldsTheFinishedImage) {
           EXPECT_EQ(file[file.size() - 1], 0xD9);
           ExpectJpeg(ReadJpeg(path), image, f.jpeg_tolerance);
       }
-      // A folder that does not exist: nothing written, nothing recorded.
+      // A folder that does not exist, or no name: nothing written, nothing recorded.
       const std::string missing = folder_.Path("missing/image");
       EXPECT_EQ(Quorix_SaveImage(camera_, missing.c_str(), f.format), 0);
+      EXPECT_EQ(Quorix_SaveImage(camera_, nullptr, f.format), 0);
+      EXPECT_EQ(Quorix_SaveImage(camera_, "", f.format), 0);
     }
     // An unknown format code writes nothing.
     const std::string unknown = folder_.Path(std::to_string(mode.bits) + "_7");
