@@ -131,18 +131,19 @@ void ExpectBmp(const std::string& path, const FinishedImage& image) {
 
 // PNG and TIFF: samples exact, 10-bit values x 64, red first; the fourth channel is PNG's
 // opaque alpha, TIFF's copy of the pipeline's unwritten fourth byte (0) or an opaque 16-bit one.
-void ExpectLossless(const Picture& picture, const FinishedImage& image, bool png) {
+void ExpectLossless(const Picture& picture, const FinishedImage& image, bool png,
+                    int32_t width = kWidth, int32_t height = kHeight) {
   ASSERT_TRUE(picture.ok);
-  EXPECT_EQ(picture.width, static_cast<uint32_t>(kWidth));
-  EXPECT_EQ(picture.height, static_cast<uint32_t>(kHeight));
-  EXPECT_EQ(picture.channels, image.mode.channels);
+  ASSERT_EQ(picture.width, static_cast<uint32_t>(width));
+  ASSERT_EQ(picture.height, static_cast<uint32_t>(height));
+  ASSERT_EQ(picture.channels, image.mode.channels);
   EXPECT_EQ(picture.bits_per_sample, image.mode.ten_bit ? 16 : 8);
   if (!png) {
     EXPECT_EQ(picture.photometric, image.mode.channels == 1 ? 1 : 2);
   }
   const uint16_t opaque = image.mode.ten_bit ? 0xFFFF : png ? 255 : 0;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
       for (int c = 0; c < picture.channels; ++c) {
         const uint16_t v = image.Sample(x, y, MemoryChannel(c, picture.channels));
         const uint16_t expected = c == 3               ? opaque
@@ -270,8 +271,8 @@ TEST_F(ImageFilesReadBack, FullFrameBmpSizes) {
   }
 }
 
-// A 16-bit-per-sample PNG of a full 48-bit frame takes seconds to encode; continuous capture
-// must keep delivering frames meanwhile. Frame messages read after the save began (and after the
+// A 16-bit PNG of a full frame takes a good part of a second to encode; continuous capture must
+// keep delivering frames meanwhile. Frame messages read after the save began (and after the
 // queue was emptied) and before it ended were posted during the save. A save that held the frame
 // lock throughout would let at most one through: the frame being finished as the save began.
 TEST_F(ImageFilesReadBack, ContinuousCaptureKeepsDeliveringWhileAPngIsSaved) {
@@ -279,10 +280,17 @@ TEST_F(ImageFilesReadBack, ContinuousCaptureKeepsDeliveringWhileAPngIsSaved) {
   ASSERT_EQ(
       Quorix_SetCaptureWindowEx(camera_, kFullWidth, 0, kFullWidth, kFullHeight, 0, kFullHeight),
       1);
-  ASSERT_EQ(Quorix_SetColorMode(camera_, 48), 1);
-  QuorixEmuScene scene{};
-  scene.noise_amplitude = 1;  // noise is slow to compress: a save of many frames
-  ASSERT_EQ(QuorixEmu_SetScene(0, &scene), 1);
+  ASSERT_EQ(Quorix_SetColorMode(camera_, 16), 1);
+  // Random samples compress slowly, and a fixed raw frame costs the camera next to nothing:
+  // a save that spans many frames.
+  std::vector<uint8_t> raw(static_cast<size_t>(kFullWidth) * kFullHeight * 2);
+  uint32_t state = 1;
+  for (size_t i = 0; i < raw.size(); i += 2) {
+    state = state * 1103515245u + 12345u;
+    raw[i] = static_cast<uint8_t>(state >> 16);
+    raw[i + 1] = static_cast<uint8_t>((state >> 24) & 3);
+  }
+  ASSERT_EQ(QuorixEmu_SetRawFrame(0, raw.data(), static_cast<uint32_t>(raw.size())), 1);
   ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), nullptr, 0, 1), 1)
       << testing::PrintToString(TakeErrors());
   ASSERT_TRUE(WaitFrames(1));
@@ -310,10 +318,12 @@ TEST_F(ImageFilesReadBack, ContinuousCaptureKeepsDeliveringWhileAPngIsSaved) {
   EXPECT_EQ(saved, 1);
   EXPECT_GE(during_save, 2);
   const Picture png = ReadPng(path);
-  ASSERT_TRUE(png.ok);
-  EXPECT_EQ(png.width, static_cast<uint32_t>(kFullWidth));
-  EXPECT_EQ(png.height, static_cast<uint32_t>(kFullHeight));
-  EXPECT_EQ(png.bits_per_sample, 16);
+  // Every frame is the same picture, so the file holds the last finished image exactly.
+  FinishedImage image{kModes[1], RowBytes(kFullWidth, 16), {}};
+  image.bytes.resize(static_cast<size_t>(image.stride) * kFullHeight);
+  ASSERT_EQ(
+      Quorix_GetImage(camera_, image.bytes.data(), static_cast<int32_t>(image.bytes.size()), 1), 1);
+  ExpectLossless(png, image, true, kFullWidth, kFullHeight);
   EXPECT_EQ(TakeErrors(), std::vector<int32_t>{});
 }
 
