@@ -246,6 +246,11 @@ TEST_F(FrameTransfer, FaultsEndTheRunWithStatusNineteen) {
       if (wait == kWaitReady) device_->TakeFrame(frame_.data());
     }
     EXPECT_EQ(wait, kWaitFailed);
+    // The consumer's wait limit may run out just before the driver's read timeout ends the
+    // stalled read: give the transfer thread a bounded moment to finish its run.
+    for (int i = 0; i < 500 && device_->TransferRunning(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_FALSE(device_->TransferRunning());
     EXPECT_EQ(device_->StopTransfer(), kDeviceTransferFailed);
     EXPECT_EQ(device_->StopTransfer(), 0);
