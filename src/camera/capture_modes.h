@@ -3,9 +3,15 @@
 
 #include <cstdint>
 
-#include "camera/quorix.h"
-
 namespace quorix {
+
+// Capture modes: which capture operations are allowed and what a stop must undo.
+enum CaptureMode : int32_t {
+  kCaptureIdle = 0,
+  kCaptureContinuous = 1,
+  kCaptureSnapshots = 2,
+  kCaptureTrigger = 3,
+};
 
 enum class CaptureOperation : uint8_t { kCapture, kSnapShot, kStartPreview, kTrigger };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QuorixSdk.h"
+#include "camera/capture_modes.h"
 #include "camera/error_history.h"
 #include "camera/shared_section.h"
 #include "common/relaxed.h"
@@ -23,13 +24,6 @@
 
 namespace quorix {
 
-// Capture modes: which capture operations are allowed and what a stop must undo.
-enum CaptureMode : int32_t {
-  kCaptureIdle = 0,
-  kCaptureContinuous = 1,
-  kCaptureSnapshots = 2,
-  kCaptureTrigger = 3,
-};
 
 class CImageBuffer;
 
@@ -219,11 +213,13 @@ class CQuorix {
   };
 
   int32_t PrepareCapture();
+  // The common start of Capture and StartPreview: refuses what the capture mode excludes
+  // (error 1) and prepares the camera (its error, then 1). kProceed: prepared.
+  Admission AdmitAndPrepare(CaptureOperation operation);
   bool PreparationIsCurrent() const;
   int32_t CopyImage(const CImageBuffer& image, int32_t top_down_rows, uint8_t* buffer,
                     int32_t size);
-  void SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size,
-                         int32_t top_down_rows);
+  void SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows);
   int32_t StartPreviewWithWindow();
   int32_t StartCaptureThread(bool trigger);
   void CaptureThread(bool trigger);

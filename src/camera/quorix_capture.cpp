@@ -147,25 +147,25 @@ int32_t CQuorix::PrepareCapture() {
   return 1;
 }
 
-int32_t CQuorix::Capture() {
-  std::lock_guard control(capture_control_);
+Admission CQuorix::AdmitAndPrepare(CaptureOperation operation) {
   if (!HasDevice()) {
     RecordError(QUORIX_ERR_NOT_READY);
-    return 0;
+    return Admission::kRefuse;
   }
-  switch (Admit(CaptureOperation::kCapture, capture_mode)) {
-    case Admission::kRefuse:
-      RecordError(QUORIX_ERR_NOT_READY);
-      return 0;
-    case Admission::kAlreadyDone:
-      return 1;
-    case Admission::kProceed:
-      break;
-  }
+  const Admission admission = Admit(operation, capture_mode);
+  if (admission == Admission::kRefuse) RecordError(QUORIX_ERR_NOT_READY);
+  if (admission != Admission::kProceed) return admission;
   if (!PrepareCapture()) {
     RecordError(QUORIX_ERR_NOT_READY);
-    return 0;
+    return Admission::kRefuse;
   }
+  return Admission::kProceed;
+}
+
+int32_t CQuorix::Capture() {
+  std::lock_guard control(capture_control_);
+  const Admission admission = AdmitAndPrepare(CaptureOperation::kCapture);
+  if (admission != Admission::kProceed) return admission == Admission::kAlreadyDone ? 1 : 0;
   capture_mode = kCaptureSnapshots;
   return 1;
 }
@@ -256,23 +256,8 @@ void CQuorix::SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t si
 
 int32_t CQuorix::StartPreview() {
   std::lock_guard control(capture_control_);
-  if (!HasDevice()) {
-    RecordError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  switch (Admit(CaptureOperation::kStartPreview, capture_mode)) {
-    case Admission::kRefuse:
-      RecordError(QUORIX_ERR_NOT_READY);
-      return 0;
-    case Admission::kAlreadyDone:
-      return 1;
-    case Admission::kProceed:
-      break;
-  }
-  if (!PrepareCapture()) {
-    RecordError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
+  const Admission admission = AdmitAndPrepare(CaptureOperation::kStartPreview);
+  if (admission != Admission::kProceed) return admission == Admission::kAlreadyDone ? 1 : 0;
   frame_counter_ = 0;
   rate_window_start_ = platform::TickCountMs();
   frame_rate = 0;
