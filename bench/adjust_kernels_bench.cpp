@@ -10,19 +10,6 @@ namespace {
 
 struct NoParams {};
 
-// Automatic exposure that never applies: the measurement alone.
-class IdleControl : public AutoIrisControl {
- public:
-  int32_t Gain() override { return 100; }
-  int32_t LowestGain() override { return 0; }
-  int32_t HighestGain() override { return 1000; }
-  void ApplyGain(int32_t) override {}
-  int32_t ExposureRegister() override { return 500; }
-  int32_t LowestExposureRegister() override { return 0; }
-  int32_t HighestExposureRegister() override { return 1069; }
-  void ApplyExposureRegister(int32_t) override {}
-};
-
 void RegisterAutoIris(int32_t bpp) {
   benchmark::RegisterBenchmark(
       ("AutoIris/" + std::to_string(bpp) + "bpp").c_str(),

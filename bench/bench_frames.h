@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "image/adjust/auto_iris.h"
 #include "image/image_buffer.h"
 
 namespace quorix::bench {
@@ -18,5 +19,18 @@ void FillScene(CImageBuffer& buffer, int32_t bits_per_pixel);
 
 // A frame that lives as long as the process: made once per depth.
 CImageBuffer& SceneFrame(int32_t bits_per_pixel);
+
+// Automatic exposure that measures but never changes the camera.
+class IdleControl : public AutoIrisControl {
+ public:
+  int32_t Gain() override { return 100; }
+  int32_t LowestGain() override { return 0; }
+  int32_t HighestGain() override { return 1000; }
+  void ApplyGain(int32_t) override {}
+  int32_t ExposureRegister() override { return 500; }
+  int32_t LowestExposureRegister() override { return 0; }
+  int32_t HighestExposureRegister() override { return 1069; }
+  void ApplyExposureRegister(int32_t) override {}
+};
 
 }  // namespace quorix::bench

@@ -15,19 +15,6 @@
 namespace quorix::bench {
 namespace {
 
-// Automatic exposure that measures but never changes the camera.
-class IdleControl : public AutoIrisControl {
- public:
-  int32_t Gain() override { return 100; }
-  int32_t LowestGain() override { return 0; }
-  int32_t HighestGain() override { return 1000; }
-  void ApplyGain(int32_t) override {}
-  int32_t ExposureRegister() override { return 500; }
-  int32_t LowestExposureRegister() override { return 0; }
-  int32_t HighestExposureRegister() override { return 1069; }
-  void ApplyExposureRegister(int32_t) override {}
-};
-
 enum class Steps { kNeutral, kActive, kActiveGrayFromColour };
 
 void SetUp(Steps steps, FilterSettings& filter, AnalogSettings& analog) {
