@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     std::string result = std::to_string(started);
     for (int32_t error = Quorix_GetLastError(camera); error != 0;
          error = Quorix_GetLastError(camera)) {
-      result += " " + std::to_string(error);
+      result += ' ';
+      result += std::to_string(error);
     }
     handshake::Write(handshake::RoundFile(folder, "result", round, name), result);
     if (!handshake::WaitFor(handshake::RoundFile(folder, "stop", round))) status = 3;
