@@ -34,6 +34,14 @@
  * in /dev/shm as "QuorixEmu.<name>.VELMAT_USBCAMERA" until removed. With the real driver the
  * variable is ignored and the machine-wide section is used.
  *
+ * Settings of tests: test processes that run in parallel keep their stored settings apart. On
+ * Linux each sets XDG_CONFIG_HOME to a folder of its own. On Windows, where they share one
+ * registry, each sets QUORIX_TEST_SETTINGS_KEY to a name of its own (1 to 64 letters, digits, '.',
+ * '_' or '-'): the library then keeps its settings under
+ * HKEY_CURRENT_USER\Software\Velmat\QuorixM41TQPLDSdk Tests\<name> instead of
+ * HKEY_CURRENT_USER\Software\Velmat\QuorixM41TQPLDSdk, and with any other value it reads and
+ * writes no settings at all; never any other key.
+ *
  * Every function returns 1 on success and 0 for an unknown instance or bad argument unless its
  * comment says otherwise.
  */

@@ -4,14 +4,20 @@
 #   scripts/wine-env.sh prepare  make the Wine prefix if missing; needs no display, so it can
 #                                run in the background while the builds run
 #   eval "$(scripts/wine-env.sh start)"
-#                                prefix, Xvfb on a free display, a persistent wineserver and
-#                                one warm-up run; prints the exports (DISPLAY, WINEPREFIX, ...)
+#                                a run of its own: a copy of the prefix, Xvfb on a free display,
+#                                a persistent wineserver and one warm-up run; prints the exports
+#                                (DISPLAY, WINEPREFIX, QUORIX_WINE_RUN_PREFIX, ...)
 #   source scripts/wine-env.sh [start|stop]
 #                                the same, exporting into the current shell
-#   scripts/wine-env.sh stop     stop the wineserver and Xvfb
+#   scripts/wine-env.sh stop     stop this run's wineserver and Xvfb and remove its prefix copy
+#                                (the run named by QUORIX_WINE_RUN_PREFIX from its start)
 #
 # The prefix is $QUORIX_WINEPREFIX, by default build/wineprefix of the repository, never the
-# user's ~/.wine; scripts/wine-run uses the same one.
+# user's ~/.wine. Every run works in its own copy of it (hard links, made in a few ms) with its
+# own wineserver and display, so runs side by side, in one checkout or several, never share a
+# server, a registry or a display, and one run's stop leaves the others alone. A run whose shell
+# has gone without a stop is cleaned up by the next start. scripts/wine-run uses the run's copy
+# while QUORIX_WINE_RUN_PREFIX is set, else the prefix itself.
 # Measured on 2 cores: prepare 9-13 s for a new prefix; start 1.2 s once the prefix is
 # there; stop 0.8 s. Under the harness a test program starts in 0.02-0.2 s.
 
@@ -21,10 +27,9 @@ _quorix_wine_env() {
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   local prefix=${QUORIX_WINEPREFIX:-$root/build/wineprefix}
   prefix=${prefix%/}
-  export WINEPREFIX=$prefix
   export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml=" # no .NET or HTML engine install prompts
-  local state=$prefix.harness # DISPLAY and Xvfb pid of the running harness
+  local runs=$prefix.runs     # one folder per run: its prefix copy and its state
   local log=$prefix.log       # Wine and Xvfb chatter; stdout carries only the exports
   mkdir -p "$(dirname "$prefix")"
 
@@ -33,6 +38,7 @@ _quorix_wine_env() {
     exec 9>"$prefix.lock"
     flock 9
     if [ ! -f "$prefix/.quorix-ready" ]; then
+      export WINEPREFIX=$prefix
       # No display while making it: nothing is drawn, and a user's desktop stays untouched.
       env -u DISPLAY wineboot -i >>"$log" 2>&1
       # Without a window manager every dialog close waited ~2 s for an answer from a
@@ -47,9 +53,34 @@ _quorix_wine_env() {
     exec 9>&-
   }
 
+  # Ends one run: its wineserver (only the server of its own prefix copy), its Xvfb, its folder.
+  end_run() {
+    local run=$1 xpid=
+    [ -d "$run" ] || return 0
+    WINEPREFIX=$run/prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$run/prefix wineserver -w 2>/dev/null || true
+    if [ -f "$run/state" ]; then
+      # shellcheck disable=SC1091
+      . "$run/state"
+      [ -z "$xpid" ] || kill "$xpid" 2>/dev/null || true
+    fi
+    rm -rf "$run"
+  }
+
+  # Runs whose shell has ended without a stop.
+  end_abandoned_runs() {
+    local run owner
+    for run in "$runs"/*/; do
+      [ -d "$run" ] || continue
+      run=${run%/}
+      owner=$(cat "$run/owner" 2>/dev/null || echo 0)
+      if [ "$owner" -gt 0 ] 2>/dev/null && ! kill -0 "$owner" 2>/dev/null; then end_run "$run"; fi
+    done
+  }
+
   exports() {
     local v
-    for v in DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES; do
+    for v in DISPLAY WINEPREFIX QUORIX_WINE_RUN_PREFIX WINEDEBUG WINEDLLOVERRIDES; do
       printf 'export %s=%q\n' "$v" "${!v}"
     done
   }
@@ -58,24 +89,30 @@ _quorix_wine_env() {
   prepare) prepare ;;
   start)
     prepare
-    local xpid=
-    if [ -f "$state" ]; then
-      # shellcheck disable=SC1090
-      . "$state"
-      if [ -n "$xpid" ] && kill -0 "$xpid" 2>/dev/null; then
-        export DISPLAY
-        # Exits with 2 when the server is still up, which is the usual case here.
-        wineserver -p </dev/null >>"$log" 2>&1 || true
-        exports
-        return 0
-      fi
-    fi
+    end_abandoned_runs
+    mkdir -p "$runs"
+    local run
+    run=$(mktemp -d "$runs/run-XXXXXX")
+    # The shell that asked for the run (eval "$(...)" and source both leave it as our parent).
+    echo "$PPID" >"$run/owner"
+    # Hard links cost nothing; the files Wine rewrites in place (the registry is rewritten
+    # through a new file, the profile files are not) get copies of their own.
+    cp -al "$prefix" "$run/prefix"
+    local f
+    for f in "$run"/prefix/drive_c/windows/*.ini; do
+      [ -f "$f" ] && cp --remove-destination "$prefix/${f#"$run"/prefix/}" "$f"
+    done
+    for f in "$run"/prefix/*.reg; do
+      [ -f "$f" ] && cp --remove-destination "$prefix/${f#"$run"/prefix/}" "$f"
+    done
+    export WINEPREFIX=$run/prefix QUORIX_WINE_RUN_PREFIX=$run/prefix
     # -displayfd: Xvfb takes the first free display number itself and writes it once it
-    # accepts connections, so two harnesses cannot race for one number.
-    local dfile=$prefix.display
+    # accepts connections, so two runs cannot race for one number.
+    local dfile=$run/display xpid
     : >"$dfile"
     Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$dfile" </dev/null >>"$log" 2>&1 &
     xpid=$!
+    printf 'xpid=%q\n' "$xpid" >"$run/state"
     local i
     for ((i = 0; i < 100; i++)); do
       [ -s "$dfile" ] && break
@@ -84,12 +121,10 @@ _quorix_wine_env() {
     done
     if [ ! -s "$dfile" ]; then
       echo "wine-env: Xvfb did not start, see $log" >&2
-      kill "$xpid" 2>/dev/null || true
+      end_run "$run"
       return 1
     fi
     export DISPLAY=:$(tr -dc 0-9 <"$dfile")
-    rm -f "$dfile"
-    printf 'DISPLAY=%q\nxpid=%q\n' "$DISPLAY" "$xpid" >"$state"
     # A persistent server: a program starts in 0.02-0.2 s instead of about 1 s. It stays in
     # the background, so it must not hold on to our stdout (a $(...) would wait for it).
     wineserver -p </dev/null >>"$log" 2>&1
@@ -98,15 +133,13 @@ _quorix_wine_env() {
     exports
     ;;
   stop)
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    if [ -f "$state" ]; then
-      local xpid=
-      # shellcheck disable=SC1090
-      . "$state"
-      [ -z "$xpid" ] || kill "$xpid" 2>/dev/null || true
-      rm -f "$state"
+    local run=${QUORIX_WINE_RUN_PREFIX:-}
+    if [ -n "$run" ] && [ "$(dirname "$run")" != "$runs" ] && [ "$(dirname "$(dirname "$run")")" = "$runs" ]; then
+      end_run "$(dirname "$run")"
+    elif [ -z "$run" ]; then
+      echo "wine-env: no run to stop (QUORIX_WINE_RUN_PREFIX is not set)" >&2
     fi
+    end_abandoned_runs
     ;;
   *)
     echo "usage: $0 [prepare|start|stop]" >&2

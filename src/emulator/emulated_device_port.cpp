@@ -179,7 +179,8 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
 
   const Clock::time_point timeout =
       Clock::now() + Scaled(std::chrono::milliseconds(camera.driver_timeout_ms));
-  if (camera.TriggerMode()) {
+  const bool triggered_mode = camera.TriggerMode();
+  if (triggered_mode) {
     const bool triggered = changed_.wait_until(lock, timeout, [&] {
       return LiveCamera(handle) == nullptr || camera.pending_triggers > 0;
     });
@@ -191,6 +192,9 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
   const Clock::time_point ready =
       std::max(Clock::now(), camera.last_frame_end) + Scaled(camera.ReadoutTime()) + Scaled(stall);
   if (ready > timeout) {
+    // The camera keeps the frame a trigger started when the driver gives up on it before its
+    // read-out ends: the next read takes it, so every trigger still gives one frame.
+    if (triggered_mode) ++camera.pending_triggers;
     WaitUntil(lock, handle, timeout);
     return fail();
   }

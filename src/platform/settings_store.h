@@ -17,6 +17,13 @@ namespace quorix::platform {
 // The root key, relative to the current user's tree.
 inline constexpr const char* kSettingsRootPath = "Software\\Velmat\\QuorixM41TQPLDSdk";
 
+// Windows: test processes that share one registry each keep their settings apart by naming a key
+// of their own in this environment variable (1 to 64 letters, digits, '.', '_' or '-'); the root
+// is then that key below kTestSettingsRootPath, never anywhere else, and with any other value no
+// settings are read or written. Linux tests set XDG_CONFIG_HOME instead.
+inline constexpr const char* kTestSettingsKeyVariable = "QUORIX_TEST_SETTINGS_KEY";
+inline constexpr const char* kTestSettingsRootPath = "Software\\Velmat\\QuorixM41TQPLDSdk Tests";
+
 enum class SettingsAccess { kRead, kWrite };
 
 // An open key; an empty object stands for a key that could not be opened or made. Opening or

@@ -1,8 +1,8 @@
 // The handshake between the camera-claim tests and their claim_racer processes, through files in
 // a scratch folder: the test writes "go-R" to start round R in every racer at once, each racer
 // answers "result-R-NAME" (its start's result and errors), the test writes "stop-R", and each
-// racer stops what it started and answers "stopped-R-NAME". Files appear whole (written, then
-// renamed), so a reader never sees half of one.
+// racer stops what it started and answers "stopped-R-NAME". Files are written under another name
+// and renamed, and end with a line "end": a reader takes a file only once it has all of it.
 #pragma once
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace quorix::test::claim_handshake {
@@ -24,22 +25,32 @@ inline std::string RoundFile(const std::string& folder, const std::string& what,
   return (std::filesystem::path(folder) / file).string();
 }
 
+inline constexpr std::string_view kEnd = "\nend\n";
+
 inline void Write(const std::string& path, const std::string& text) {
   const std::string temporary = path + ".partial";
-  std::ofstream(temporary, std::ios::binary) << text;
-  std::filesystem::rename(temporary, path);
+  std::ofstream(temporary, std::ios::binary) << text << kEnd;
+  std::error_code ignored;
+  std::filesystem::rename(temporary, path, ignored);
 }
 
-// The file's text once it exists; nothing if it does not appear within the wait limit.
+// The file's text once all of it is there; nothing if it is not within the wait limit.
 inline std::optional<std::string> WaitFor(const std::string& path) {
   const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-  while (!std::filesystem::exists(path)) {
+  for (;;) {
+    std::ifstream file(path, std::ios::binary);
+    if (file) {
+      std::ostringstream text;
+      text << file.rdbuf();
+      const std::string whole = text.str();
+      if (whole.size() >= kEnd.size() &&
+          whole.compare(whole.size() - kEnd.size(), kEnd.size(), kEnd) == 0) {
+        return whole.substr(0, whole.size() - kEnd.size());
+      }
+    }
     if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
 }
 
 }  // namespace quorix::test::claim_handshake

@@ -1,13 +1,17 @@
-// A scratch settings store for one test: on Linux a fresh XDG_CONFIG_HOME in a temporary folder
-// (restored and removed afterwards), on Windows the library's root key deleted before and after
-// (the Windows tests run in a scratch Wine prefix). The helpers read and arrange stored values
-// without the library, by the store's documented layout: key paths below the root are written
-// with backslashes ("Camera_00\\Gain").
+// A scratch settings store for one test, or for a whole test process (the test main makes one, so
+// test processes running in parallel never share settings): on Linux a fresh XDG_CONFIG_HOME in a
+// temporary folder, on Windows a fresh QUORIX_TEST_SETTINGS_KEY, whose root key lies below the one
+// the library keeps for tests. The variable is restored and the store removed afterwards; programs
+// started meanwhile inherit it. The helpers read and arrange stored values without the library, by
+// the store's documented layout: key paths below the root are written with backslashes
+// ("Camera_00\\Gain").
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "scoped_environment.h"
 
 namespace quorix::test {
 
@@ -33,10 +37,11 @@ class ScratchSettings {
 #endif
 
  private:
-#if !defined(_WIN32)
-  std::string folder_;
-  std::optional<std::string> saved_config_home_;
+#if defined(_WIN32)
+  std::string FullPath(const std::string& key_path) const;
 #endif
+  std::string root_;  // Linux: the temporary folder; Windows: the root key below HKEY_CURRENT_USER
+  ScopedEnvironment environment_;  // points the library at it
 };
 
 }  // namespace quorix::test

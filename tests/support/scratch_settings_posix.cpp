@@ -10,27 +10,27 @@
 namespace quorix::test {
 namespace fs = std::filesystem;
 
-ScratchSettings::ScratchSettings() {
+namespace {
+
+std::string MakeFolder() {
   std::string pattern = (fs::temp_directory_path() / "quorix-settings-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  folder_ = pattern;
-  if (const char* old = getenv("XDG_CONFIG_HOME")) saved_config_home_ = old;
-  // The configuration folder itself does not exist yet: the store must make it.
-  setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
+  return pattern;
 }
 
+}  // namespace
+
+// The configuration folder itself does not exist yet: the store must make it.
+ScratchSettings::ScratchSettings()
+    : root_(MakeFolder()), environment_("XDG_CONFIG_HOME", root_ + "/config") {}
+
 ScratchSettings::~ScratchSettings() {
-  if (saved_config_home_) {
-    setenv("XDG_CONFIG_HOME", saved_config_home_->c_str(), 1);
-  } else {
-    unsetenv("XDG_CONFIG_HOME");
-  }
   std::error_code ignored;
-  fs::remove_all(folder_, ignored);
+  fs::remove_all(root_, ignored);
 }
 
 std::string ScratchSettings::KeyFolder(const std::string& key_path) const {
-  std::string folder = folder_ + "/config/Velmat/QuorixM41TQPLDSdk";
+  std::string folder = root_ + "/config/Velmat/QuorixM41TQPLDSdk";
   std::istringstream elements(key_path);
   for (std::string element; std::getline(elements, element, '\\');) {
     if (!element.empty()) folder += "/" + element;

@@ -1,24 +1,35 @@
 #include <windows.h>
 
+#include <atomic>
+#include <random>
+
 #include "scratch_settings.h"
 
 namespace quorix::test {
 namespace {
 
-const std::string kRoot = "Software\\Velmat\\QuorixM41TQPLDSdk";
+// The library keeps the settings of a test's key below this one.
+const std::string kTestRoot = "Software\\Velmat\\QuorixM41TQPLDSdk Tests";
 
-std::string FullPath(const std::string& key_path) {
-  return key_path.empty() ? kRoot : kRoot + "\\" + key_path;
+std::string UniqueKeyName() {
+  static std::atomic<int> counter{0};
+  std::random_device random;
+  return "scratch-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(random()) +
+         "-" + std::to_string(counter++);
 }
 
 }  // namespace
 
-ScratchSettings::ScratchSettings() {
-  RegDeleteTreeA(HKEY_CURRENT_USER, kRoot.c_str());
-}
+ScratchSettings::ScratchSettings()
+    : root_(kTestRoot + "\\" + UniqueKeyName()),
+      environment_("QUORIX_TEST_SETTINGS_KEY", root_.substr(root_.rfind('\\') + 1)) {}
 
 ScratchSettings::~ScratchSettings() {
-  RegDeleteTreeA(HKEY_CURRENT_USER, kRoot.c_str());
+  RegDeleteTreeA(HKEY_CURRENT_USER, root_.c_str());
+}
+
+std::string ScratchSettings::FullPath(const std::string& key_path) const {
+  return key_path.empty() ? root_ : root_ + "\\" + key_path;
 }
 
 void ScratchSettings::CreateKey(const std::string& key_path) {

@@ -151,6 +151,29 @@ TEST_F(EmulatedDriver, DeliversAnApplicationFrameExactly) {
   Emulator().Close(handle);
 }
 
+// A trigger whose frame would end after the driver timeout (here: a stall) fails that read; the
+// camera keeps the frame, and the next read takes it without a new trigger.
+TEST_F(EmulatedDriver, AFrameTheDriverGaveUpOnComesWithTheNextRead) {
+  const DevicePort::Handle handle = Emulator().Open("\\\\.\\QrixM41TQPLD-0");
+  uint32_t moved = 0;
+  for (CommandBlock block : {FrameLengthBlock(256), ControllerWriteBlock(11, 1)}) {
+    ASSERT_TRUE(Request(handle, kRequestWrite, kPipeCommand, block.bytes.data(), 64, moved));
+  }
+  std::vector<uint8_t> frame(256);
+  const auto read_frame = [&] {
+    CommandBlock request = RequestFrameBlock();
+    uint32_t count = 0;
+    return Request(handle, kRequestWrite, kPipeCommand, request.bytes.data(), 64, count) &&
+           Request(handle, kRequestWrite, kPipeImage, frame.data(), 256, count);
+  };
+  ASSERT_TRUE(Emulator().InjectFault(0, QUORIX_EMU_FAULT_STALL, 10000));  // past the 3000 ms
+  ASSERT_TRUE(Emulator().Trigger(0));
+  EXPECT_FALSE(read_frame());
+  EXPECT_TRUE(read_frame());
+  EXPECT_EQ(Emulator().GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED), 1);
+  Emulator().Close(handle);
+}
+
 // Frames a test holds back: exactly the allowed ones are delivered, then a read waits (past the
 // driver timeout, which does not run) until it is cancelled, and ends as failed.
 TEST_F(EmulatedDriver, DeliversOnlyTheFramesAllowedAndHoldsTheNextUntilCancelled) {

@@ -1,6 +1,10 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/settings_store.h"
 
@@ -31,6 +35,23 @@ HKEY CreateKey(HKEY parent, const char* name) {
   return key;
 }
 
+bool IsTestKeyCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-';
+}
+
+// The root key's path below HKEY_CURRENT_USER; nothing when a test's key name is not valid.
+std::optional<std::string> RootPath() {
+  const char* test_key = std::getenv(kTestSettingsKeyVariable);
+  if (test_key == nullptr) return std::string(kSettingsRootPath);
+  const std::string name = test_key;
+  if (name.empty() || name.size() > 64 ||
+      !std::all_of(name.begin(), name.end(), IsTestKeyCharacter)) {
+    return std::nullopt;
+  }
+  return std::string(kTestSettingsRootPath) + "\\" + name;
+}
+
 }  // namespace
 
 // The handle is the open HKEY.
@@ -40,11 +61,15 @@ void SettingsKey::Reset() {
 }
 
 SettingsKey SettingsKey::OpenRoot(SettingsAccess access) {
-  return SettingsKey{OpenKey(HKEY_CURRENT_USER, kSettingsRootPath, access)};
+  const auto path = RootPath();
+  if (!path) return SettingsKey{};
+  return SettingsKey{OpenKey(HKEY_CURRENT_USER, path->c_str(), access)};
 }
 
 SettingsKey SettingsKey::CreateRoot() {
-  return SettingsKey{CreateKey(HKEY_CURRENT_USER, kSettingsRootPath)};
+  const auto path = RootPath();
+  if (!path) return SettingsKey{};
+  return SettingsKey{CreateKey(HKEY_CURRENT_USER, path->c_str())};
 }
 
 SettingsKey SettingsKey::Open(const std::string& name, SettingsAccess access) const {

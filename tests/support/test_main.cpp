@@ -1,0 +1,11 @@
+// Main of the test programs: the whole process, and the programs it starts, keep their settings
+// in a scratch store of their own, so that test processes can run in parallel.
+#include <gtest/gtest.h>
+
+#include "scratch_settings.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const quorix::test::ScratchSettings process_settings;
+  return RUN_ALL_TESTS();
+}
