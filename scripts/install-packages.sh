@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages for the native build, the Windows cross build and the
-# Wine/Xvfb test harness. Idempotent: dpkg is asked first, and apt (update included) runs
-# only when something is missing.
+# Wine/Xvfb test harness, and any further packages named as arguments (scripts/fuzz names clang).
+# Idempotent: dpkg is asked first, and apt (update included) runs only when something is missing.
 #
 # Measured on 2 cores: nothing missing 0.02 s; 70 s on a fresh minimal Debian 12 that has
 # the compilers already (about 280 packages, most of them OpenCV's, for the benchmarks).
@@ -22,6 +22,7 @@ pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libopencv-dev
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
   ffmpeg # ffprobe: an independent reader of the AVI files
+  "$@"
 )
 
 start=$SECONDS

@@ -11,14 +11,20 @@
 namespace quorix::platform {
 namespace {
 
+// As a Windows thread's message queue, a queue holds at most this many posted messages; further
+// posts are refused, so a queue nobody reads cannot grow without end.
+constexpr size_t kMaxPostedMessages = 10000;
+
 class MessageQueue {
  public:
-  void Push(const QuorixMessage& message) {
+  bool Push(const QuorixMessage& message) {
     {
       std::lock_guard lock(mutex_);
+      if (messages_.size() >= kMaxPostedMessages) return false;
       messages_.push_back(message);
     }
     ready_.notify_one();
+    return true;
   }
 
   bool Take(QuorixMessage& message, int32_t timeout_ms) {
@@ -97,8 +103,7 @@ bool TakeMessage(QuorixWindow window, QuorixMessage& message, int32_t timeout_ms
 bool PostWindowMessage(QuorixWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
   const auto queue = QueueOf(window);
   if (queue == nullptr) return false;
-  queue->Push(QuorixMessage{window, message, wparam, lparam});
-  return true;
+  return queue->Push(QuorixMessage{window, message, wparam, lparam});
 }
 
 }  // namespace quorix::platform
