@@ -43,6 +43,8 @@ TEST(CaptureWithoutDevice, EveryOperationRecordsNotReady) {
   }
 }
 
+// The consumer is held back by the test holding the frame lock while the camera delivers frames,
+// counted by the emulated camera: no sleeping, so a slow or busy machine gives the same result.
 TEST(SkippedFrames, ASlowConsumerCountsTheFramesItPassedOver) {
   ASSERT_TRUE(EmulatorPort().Configure(1));
   ASSERT_TRUE(EmulatorPort().SetSpeed(20.0));
@@ -54,12 +56,32 @@ TEST(SkippedFrames, ASlowConsumerCountsTheFramesItPassedOver) {
   ASSERT_EQ(camera.Initialize(nullptr), 1);
   camera.color_mode = 0;
   camera.clock = 0;
-  camera.wait_time_ms = 100;  // far longer than a frame (3 ms at this camera speed)
+  camera.wait_time_ms = 0;
   ASSERT_EQ(camera.SetPreviewWindow(nullptr, 0, 0, 0, 0), 1);
+  const auto delivered = [] {
+    return EmulatorPort().GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED);
+  };
+  // Waits (bounded, for a broken build only) until `done` holds.
+  const auto wait_until = [](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    return done();
+  };
   ASSERT_EQ(camera.StartPreview(), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const CaptureStatistics& statistics = camera.capture_statistics();
+  ASSERT_TRUE(wait_until([&] { return statistics.frames_converted.load() > 0; }));
+  // The newest-frame policy may land on the slot right after the one it read; hold the consumer
+  // back again until the count moves.
+  for (int round = 0; round < 20 && statistics.frames_skipped.load() == 0; ++round) {
+    const uint32_t converted = statistics.frames_converted.load();
+    camera.WithFrameLock([&] {
+      const int64_t before = delivered();
+      EXPECT_TRUE(wait_until([&] { return delivered() >= before + 3; }));
+    });
+    ASSERT_TRUE(wait_until([&] { return statistics.frames_converted.load() > converted + 1; }));
+  }
   ASSERT_EQ(camera.StopPreview(), 1);
-  EXPECT_GT(camera.skipped_frames(), 0u);
+  EXPECT_GT(statistics.frames_skipped.load(), 0u);
   EXPECT_EQ(camera.GetLastError(), 0);
 }
 
@@ -100,7 +122,6 @@ TEST(SoftwareTrigger, EachTriggerReleasesOneFrameInTriggerCapture) {
   ASSERT_EQ(camera.StopPreview(), 1);
   EXPECT_EQ(camera.GetLastError(), 0);
 }
-
 
 // A slot claimed by another live process holds the camera; a claim left by a process that has
 // ended (killed while streaming) does not, on Linux where the slot names the process id.
