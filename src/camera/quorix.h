@@ -180,6 +180,9 @@ class CQuorix : private CaptureSession::Owner {
   const CaptureStatistics& capture_statistics() const { return capture_.statistics(); }
   // The run flag of the capture thread: 0 stopped, 1 running, 2 paused.
   int32_t run_flag() const { return capture_.run_flag(); }
+  // Keeps a running capture's thread idle (a dialog changes its settings meanwhile), or lets it
+  // run again. Nothing happens without a running capture.
+  void SetCapturePaused(bool paused) { capture_.SetPaused(paused); }
 
   // ---- preview window ----
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
