@@ -306,8 +306,8 @@ void CQuorix::StopCaptureEndedByItself() {
 }
 
 void CQuorix::ReportCaptureEnd(int32_t error) {
+  RecordError(error);  // first: the history holds it when the frame message arrives
   PostFrameError(error);
-  RecordError(error);
 }
 
 void CQuorix::FinishCaptureOutputs() {
@@ -407,8 +407,8 @@ bool CQuorix::FinishFrame(int32_t frame_rate_tenths) {
 
 void CQuorix::ReportFailedFrame() {
   capture_.statistics().failed_reads.fetch_add(1, std::memory_order_relaxed);
-  PostFrameError(QUORIX_ERR_TRANSFER);
   RecordError(QUORIX_ERR_TRANSFER);
+  PostFrameError(QUORIX_ERR_TRANSFER);
 }
 
 void CQuorix::PostFrameReady() const {
