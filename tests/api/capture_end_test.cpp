@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "emulated_camera.h"
@@ -12,6 +13,10 @@ namespace {
 
 class CaptureEnd : public EmulatedCameraTest {
  protected:
+  // Real time allowed for a message that must come: generous, since a loaded machine under a
+  // sanitizer may take seconds per frame; only a failing run waits that long.
+  static constexpr int32_t kMustArriveMs = 30000;
+
   void SetUp() override {
     EmulatedCameraTest::SetUp();
     ASSERT_EQ(QuorixEmu_Configure(2), 1);
@@ -27,15 +32,20 @@ class CaptureEnd : public EmulatedCameraTest {
                    : Quorix_CallBackPreview(camera_, frames_.handle(), nullptr, 0, 1);
   }
 
-  // One frame of the running capture, triggered if need be.
-  bool NextFrame(bool trigger) {
-    if (trigger && QuorixEmu_Trigger(0) != 1) return false;
-    return WaitFrames(1);
+  // The next frame-ready message of the running capture, triggered if need be.
+  std::optional<PostedMessage> NextFrame(bool trigger = false) {
+    if (trigger && QuorixEmu_Trigger(0) != 1) return std::nullopt;
+    for (auto message = NextFrameMessage(kMustArriveMs); message;
+         message = NextFrameMessage(kMustArriveMs)) {
+      if (message->message == QUORIX_MSG_FRAME && message->wparam != 0) return message;
+    }
+    return std::nullopt;
   }
 
   // Waits for the frame message that reports `error`; false if none comes in time.
   bool WaitFrameError(int32_t error) {
-    for (auto message = NextFrameMessage(); message; message = NextFrameMessage()) {
+    for (auto message = NextFrameMessage(kMustArriveMs); message;
+         message = NextFrameMessage(kMustArriveMs)) {
       if (message->wparam == 0 && message->lparam == error) return true;
     }
     return false;
@@ -49,7 +59,7 @@ TEST_F(CaptureEnd, AnUnpluggedCameraEndsEitherCaptureWithErrorThirteenAndANewSta
     SCOPED_TRACE(trigger ? "trigger capture" : "continuous capture");
     ASSERT_EQ(QuorixEmu_Plug(0, 1), 1);
     ASSERT_EQ(StartCapture(trigger), 1);
-    ASSERT_TRUE(NextFrame(trigger));
+    ASSERT_TRUE(NextFrame(trigger).has_value());
     ASSERT_EQ(QuorixEmu_Plug(0, 0), 1);
     EXPECT_TRUE(WaitFrameError(QUORIX_ERR_TRANSFER_STOPPED));
     const std::vector<int32_t> errors = TakeErrors();
@@ -60,7 +70,7 @@ TEST_F(CaptureEnd, AnUnpluggedCameraEndsEitherCaptureWithErrorThirteenAndANewSta
     // A start without a stop in between begins anew once the camera is back.
     ASSERT_EQ(QuorixEmu_Plug(0, 1), 1);
     ASSERT_EQ(StartCapture(trigger), 1);
-    EXPECT_TRUE(NextFrame(trigger));
+    EXPECT_TRUE(NextFrame(trigger).has_value());
     ASSERT_EQ(Quorix_StopPreview(camera_), 1);
     while (NextFrameMessage(0)) {
     }
@@ -72,10 +82,10 @@ TEST_F(CaptureEnd, ADeviceSwitchIsRefusedWhileCaptureRunsAndTheClaimedSlotIsGive
   for (bool trigger : {false, true}) {
     SCOPED_TRACE(trigger ? "trigger capture" : "continuous capture");
     ASSERT_EQ(StartCapture(trigger), 1);
-    ASSERT_TRUE(NextFrame(trigger));
+    ASSERT_TRUE(NextFrame(trigger).has_value());
     EXPECT_EQ(Quorix_SetDeviceNumber(camera_, 1), 0);
     EXPECT_EQ(TakeErrors(), std::vector<int32_t>{QUORIX_ERR_NOT_READY});
-    EXPECT_TRUE(NextFrame(trigger));  // the capture goes on unharmed
+    EXPECT_TRUE(NextFrame(trigger).has_value());  // the capture goes on unharmed
     ASSERT_EQ(Quorix_StopPreview(camera_), 1);
     while (NextFrameMessage(0)) {
     }
@@ -99,7 +109,7 @@ TEST_F(CaptureEnd, TheSlotReleasedIsTheSlotClaimedWhenTheCameraGoesWhileStreamin
   // The first camera object streams from camera 1 and is released while it streams.
   ASSERT_EQ(Quorix_SetDeviceNumber(camera_, 1), 1);
   ASSERT_EQ(StartCapture(false), 1);
-  ASSERT_TRUE(WaitFrames(1));
+  ASSERT_TRUE(NextFrame().has_value());
   ASSERT_EQ(Quorix_Release(camera_), 1);
   camera_ = 0;
   // Camera 1 is free again for a new camera object.
@@ -120,12 +130,12 @@ TEST_F(CaptureEnd, AFrameRecordReadAfterReleaseIsStillThere) {
   ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), buffer.data(),
                                    static_cast<int32_t>(buffer.size()), 1),
             1);
-  std::vector<PostedMessage> seen;
-  ASSERT_TRUE(WaitFrames(1, &seen));
+  const std::optional<PostedMessage> frame = NextFrame();
+  ASSERT_TRUE(frame.has_value());
   ASSERT_EQ(Quorix_Release(camera_), 1);
   camera_ = 0;
   // The application reads its queued message after the release.
-  const auto* info = reinterpret_cast<const QuorixFrameInfo*>(seen.back().wparam);
+  const auto* info = reinterpret_cast<const QuorixFrameInfo*>(frame->wparam);
   EXPECT_EQ(info->size, 32u);
   EXPECT_EQ(info->width, kFullWidth);
   EXPECT_EQ(info->height, kFullHeight);

@@ -142,7 +142,12 @@ TEST_F(CaptureStress, StartsStopsSettersSwitchesSavesAndReleasesTogether) {
     SCOPED_TRACE(number);
     ASSERT_EQ(Quorix_SetDeviceNumber(last, number), 1);
     ASSERT_EQ(Quorix_CallBackPreview(last, frames_.handle(), nullptr, 0, 1), 1);
-    EXPECT_TRUE(WaitFrames(1));
+    bool framed = false;
+    // Generous: a loaded machine under a sanitizer may take seconds for a frame.
+    for (auto message = frames_.Next(30000); message && !framed; message = frames_.Next(30000)) {
+      framed = message->message == QUORIX_MSG_FRAME && message->wparam != 0;
+    }
+    EXPECT_TRUE(framed);
     EXPECT_EQ(Quorix_StopPreview(last), 1);
     Drain(frames_);
   }
