@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "emulated_camera.h"
+#include "fixed_frames.h"
 
 namespace quorix::test {
 namespace {
@@ -19,8 +20,7 @@ class CaptureEnd : public EmulatedCameraTest {
 
   void SetUp() override {
     EmulatedCameraTest::SetUp();
-    ASSERT_EQ(QuorixEmu_Configure(2), 1);
-    ASSERT_EQ(QuorixEmu_SetSpeed(kSpeed), 1);
+    UseFixedFrames(2);
     ASSERT_EQ(Quorix_EnumDevice(camera_, names_), 2);
     Quorix_SetPreviewWindow(camera_, nullptr, 0, 0, 0, 0);
     ClearErrors();

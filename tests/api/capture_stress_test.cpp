@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "emulated_camera.h"
+#include "fixed_frames.h"
 #include "scratch_folder.h"
 
 namespace quorix::test {
@@ -35,8 +36,7 @@ class CaptureStress : public EmulatedCameraTest {
  protected:
   void SetUp() override {
     EmulatedCameraTest::SetUp();
-    ASSERT_EQ(QuorixEmu_Configure(2), 1);
-    ASSERT_EQ(QuorixEmu_SetSpeed(kSpeed), 1);
+    UseFixedFrames(2);
     ASSERT_EQ(Quorix_EnumDevice(camera_, names_), 2);
     Prepare(camera_);
     current_ = camera_;
