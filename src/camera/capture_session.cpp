@@ -82,9 +82,11 @@ void CaptureSession::EndByItself(int32_t error) {
   owner_.FinishCaptureOutputs();
 }
 
-void CaptureSession::ClaimSlot(int32_t instance) {
+bool CaptureSession::ClaimSlot(int32_t instance) {
   MutexLock lock(mutex_);
-  if (owner_.ClaimSlot(instance)) claimed_slot_ = instance;
+  if (!owner_.ClaimSlot(instance)) return false;
+  claimed_slot_ = instance;
+  return true;
 }
 
 void CaptureSession::ReleaseClaimedSlot() {

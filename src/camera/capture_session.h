@@ -74,8 +74,9 @@ class CaptureSession {
   // already underway (the failure is the stop's own doing).
   void EndByItself(int32_t error) EXCLUDES(mutex_);
 
-  // The slot of `instance` is claimed for this run; the stop releases exactly that slot.
-  void ClaimSlot(int32_t instance) EXCLUDES(mutex_);
+  // Claims the slot of `instance` for this run (false: another camera object holds it); the stop
+  // releases exactly that slot.
+  bool ClaimSlot(int32_t instance) EXCLUDES(mutex_);
   void ReleaseClaimedSlot() EXCLUDES(mutex_);
 
   CaptureStatistics& statistics() { return statistics_; }
