@@ -14,6 +14,7 @@
 
 #include "QuorixSdk.h"
 #include "camera/capture_modes.h"
+#include "camera/capture_session.h"
 #include "camera/error_history.h"
 #include "camera/shared_section.h"
 #include "common/relaxed.h"
@@ -35,7 +36,7 @@ struct ExposureArithmetic {
   RelaxedInt last_real_exposure_us = 0;
 };
 
-class CQuorix {
+class CQuorix : private CaptureSession::Owner {
  public:
   static constexpr const char* kLibraryFileName = "QuorixSdk_M41RZ_PLD.dll";
   static constexpr int32_t kSensorWidth = 1360;
@@ -177,8 +178,13 @@ class CQuorix {
   int32_t SetRealExposureTime(int32_t microseconds);
   // True while continuous or trigger capture runs: buffers and geometry must not change then.
   bool CaptureRunning() const;
-  // Frames that the newest-frame policy passed over since the camera was made.
-  uint32_t skipped_frames() const { return skipped_frames_.load(std::memory_order_relaxed); }
+  // The counters of the current or last capture run.
+  const CaptureStatistics& capture_statistics() const { return capture_.statistics(); }
+  // The run flag of the capture thread: 0 stopped, 1 running, 2 paused.
+  int32_t run_flag() const { return capture_.run_flag(); }
+  // Keeps a running capture's thread idle (a dialog changes its settings meanwhile), or lets it
+  // run again. Nothing happens without a running capture.
+  void SetCapturePaused(bool paused) { capture_.SetPaused(paused); }
 
   // ---- preview window ----
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
@@ -203,7 +209,6 @@ class CQuorix {
   RelaxedInt preview_x = 0, preview_y = 0;
   RelaxedInt preview_width = kSensorWidth, preview_height = kSensorHeight;
   ExposureArithmetic exposure_arithmetic;
-  RelaxedInt run_flag = 0;  // capture thread: 0 stop, 1 run, 2 paused
 
  private:
   // The colour mode and size the buffers were made for by the last preparation.
@@ -222,8 +227,9 @@ class CQuorix {
                     int32_t size);
   void SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows);
   int32_t StartPreviewWithWindow();
-  int32_t StartCaptureThread(bool trigger);
-  void CaptureThread(bool trigger);
+  // A capture whose thread ended by itself (lost device) still holds its mode until stopped: a
+  // new start stops it first.
+  void StopCaptureEndedByItself();
   void PreviewLoop();
   void TriggerLoop();
   bool FinishFrame(int32_t frame_rate_tenths);
@@ -231,29 +237,36 @@ class CQuorix {
   void UpdateFrameRate();
   void PostFrameError(int32_t error) const;
   void PostFrameReady() const;
-  bool PauseUnlessStopped(int32_t milliseconds);
+  // A frame that could not be taken or copied from the device: error 8, and capture goes on.
+  void ReportFailedFrame();
+
+  // ---- CaptureSession::Owner ----
+  void ReportCaptureEnd(int32_t error) override;
+  // The one place where a capture's end reaches the recording: on a stop and on a loss.
+  void FinishCaptureOutputs() override;
+  bool ClaimSlot(int32_t instance) override { return ClaimDeviceSlot(instance) != 0; }
+  void ReleaseSlot(int32_t instance) override { ReleaseDeviceSlot(instance); }
 
   int32_t OpenPreviewWindow();
   QuorixWindow CreatePreviewWindow();
   void ClosePreviewWindow();
   void SizePreviewBuffer();
 
-  // Serialises capture starts and stops from application threads; the capture thread never
-  // takes it, so a stop can wait for the thread while holding it.
+  // Serialises capture starts and stops, capture preparation and every change that reaches the
+  // device from application threads; the capture thread never takes it, so a stop can wait for
+  // the thread while holding it.
   std::recursive_mutex capture_control_;
-  std::thread capture_thread_;
-  std::mutex run_mutex_;
-  std::condition_variable run_changed_;  // wakes the capture thread's pauses on a stop
   PreparedCapture prepared_;
   // Where frames go; written under the frame lock, read by the capture thread under it.
   std::atomic<QuorixWindow> callback_window_{nullptr};
   uint8_t* app_buffer_ = nullptr;
   int32_t app_buffer_size_ = 0;
   int32_t app_top_down_rows_ = 0;
-  QuorixFrameInfo frame_info_{32, 0, 0, 0, 0, 0, nullptr};
+  // Outlives the camera: messages read after release still point at it. Null only when memory
+  // ran out (then frames are delivered without a record).
+  QuorixFrameInfo* const frame_info_;
   uint32_t frame_counter_ = 0;
   uint32_t rate_window_start_ = 0;
-  std::atomic<uint32_t> skipped_frames_{0};
 
   QuorixWindow preview_parent_ = nullptr;
   QuorixWindow preview_window_ = nullptr;
@@ -290,8 +303,10 @@ class CQuorix {
   // (automatic exposure), never the other way round.
   std::mutex analog_lock_;
   std::vector<std::pair<int32_t, int32_t>> config_list_;
-  // Last: its thread reads the buffers under the frame lock, so it stops before they go.
+  // Its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;
+  // Last: its thread runs the capture loops over everything above, so it ends first.
+  CaptureSession capture_{*this};
 };
 
 }  // namespace quorix

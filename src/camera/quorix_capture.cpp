@@ -149,6 +149,7 @@ Admission CQuorix::AdmitAndPrepare(CaptureOperation operation) {
     RecordError(QUORIX_ERR_NOT_READY);
     return Admission::kRefuse;
   }
+  StopCaptureEndedByItself();
   const Admission admission = Admit(operation, capture_mode);
   if (admission == Admission::kRefuse) RecordError(QUORIX_ERR_NOT_READY);
   if (admission != Admission::kProceed) return admission;
@@ -169,6 +170,7 @@ int32_t CQuorix::Capture() {
 
 int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) {
   std::lock_guard control(capture_control_);
+  if (HasDevice()) StopCaptureEndedByItself();
   if (!HasDevice() || Admit(CaptureOperation::kSnapShot, capture_mode) == Admission::kRefuse) {
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
@@ -259,8 +261,8 @@ int32_t CQuorix::StartPreview() {
   // The claim is the one atomic step that decides between camera objects, maybe in other
   // processes, starting this instance at the same moment: the loser fails as if preparation had
   // found the instance held, before it reads a frame.
-  const int32_t instance = sensor.GetDeviceIndex();
-  if (!ClaimDeviceSlot(instance)) {
+  // The session keeps the instance it claimed: a stop (also of a failed start) releases that one.
+  if (!capture_.ClaimSlot(sensor.GetDeviceIndex())) {
     RecordError(QUORIX_ERR_NOT_PRESENT);
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
@@ -268,16 +270,14 @@ int32_t CQuorix::StartPreview() {
   frame_counter_ = 0;
   rate_window_start_ = platform::TickCountMs();
   frame_rate = 0;
-  if (!StartCaptureThread(false)) {
+  if (!capture_.Start([this] { PreviewLoop(); })) {
     StopPreview();
-    ReleaseDeviceSlot(instance);
     RecordError(QUORIX_ERR_THREAD);
     return 0;
   }
   sensor.SetTriggerMode(0);
   if (sensor.StartTransfer() != 0) {
     StopPreview();
-    ReleaseDeviceSlot(instance);
     RecordError(QUORIX_ERR_DEVICE_REQUEST);
     return 0;
   }
@@ -289,27 +289,34 @@ int32_t CQuorix::StopPreview() {
   std::lock_guard control(capture_control_);
   if (!HasDevice()) {
     RecordError(QUORIX_ERR_NOT_READY);
-    StopRecording();  // nothing can feed it any more; finish its file
+    FinishCaptureOutputs();  // nothing can feed a recording any more
     return 0;
   }
-  {
-    std::lock_guard run(run_mutex_);
-    run_flag = 0;
-  }
-  run_changed_.notify_all();
+  capture_.RequestStop();
   auto& sensor = *device_;
   if (capture_mode != kCaptureIdle) {
     capture_mode = kCaptureIdle;
     // Leaving trigger mode also lets a read that waits for a trigger finish.
     sensor.SetTriggerMode(0);
     sensor.StopTransfer();
-    ReleaseDeviceSlot(sensor.GetDeviceIndex());
   }
-  if (capture_thread_.joinable() && capture_thread_.get_id() != std::this_thread::get_id()) {
-    capture_thread_.join();
-  }
-  StopRecording();  // a recording ends with its capture; its file is finished
+  capture_.Join();
+  capture_.ReleaseClaimedSlot();
+  FinishCaptureOutputs();
   return 1;
+}
+
+void CQuorix::StopCaptureEndedByItself() {
+  if (capture_.EndedByItself()) StopPreview();
+}
+
+void CQuorix::ReportCaptureEnd(int32_t error) {
+  RecordError(error);  // first: the history holds it when the frame message arrives
+  PostFrameError(error);
+}
+
+void CQuorix::FinishCaptureOutputs() {
+  StopRecording();  // a recording ends with its capture; its file is finished
 }
 
 int32_t CQuorix::Preview() {
@@ -338,6 +345,7 @@ int32_t CQuorix::StartPreviewWithWindow() {
 int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
                          int32_t top_down_rows) {
   std::lock_guard control(capture_control_);
+  if (HasDevice()) StopCaptureEndedByItself();
   if (!HasDevice() || Admit(CaptureOperation::kTrigger, capture_mode) == Admission::kRefuse) {
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
@@ -354,38 +362,12 @@ int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
   trigger_timeout_ms = kTriggerDriverTimeoutMs;
   sensor.SetDriverTimeout(kTriggerDriverTimeoutMs);
   sensor.SetTriggerMode(1);
-  if (!StartCaptureThread(true)) {
+  if (!capture_.Start([this] { TriggerLoop(); })) {
     Close();
     RecordError(QUORIX_ERR_THREAD);
     return 0;
   }
   return 1;
-}
-
-int32_t CQuorix::StartCaptureThread(bool trigger) {
-  run_flag = 1;
-  try {
-    capture_thread_ = std::thread([this, trigger] { CaptureThread(trigger); });
-  } catch (const std::system_error&) {
-    run_flag = 0;
-    return 0;
-  }
-  return 1;
-}
-
-void CQuorix::CaptureThread(bool trigger) {
-  if (trigger) {
-    TriggerLoop();
-  } else {
-    PreviewLoop();
-  }
-}
-
-bool CQuorix::PauseUnlessStopped(int32_t milliseconds) {
-  std::unique_lock run(run_mutex_);
-  run_changed_.wait_for(run, std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds),
-                        [this] { return run_flag == 0; });
-  return run_flag != 0;
 }
 
 void CQuorix::UpdateFrameRate() {
@@ -401,46 +383,58 @@ void CQuorix::UpdateFrameRate() {
 
 void CQuorix::FillFrameInfo(int32_t frame_rate_tenths) {
   const CImageBuffer* raw = buffers_.RawBuffer(prepared_.color_mode);
-  frame_info_.size = sizeof frame_info_;
-  frame_info_.width = raw->width();
-  frame_info_.height = raw->height();
-  frame_info_.bits_per_pixel = BitsPerPixelOfMode(prepared_.color_mode);
-  frame_info_.frame_rate = frame_rate_tenths;
-  frame_info_.buffer = app_buffer_;
+  QuorixFrameInfo& info = *frame_info_;
+  info.size = sizeof info;
+  info.width = raw->width();
+  info.height = raw->height();
+  info.bits_per_pixel = BitsPerPixelOfMode(prepared_.color_mode);
+  info.frame_rate = frame_rate_tenths;
+  info.buffer = app_buffer_;
 }
 
 // Converts the raw frame now in the raw buffer and hands it on; the frame lock is held. False
 // when the copy into the application's buffer failed (no frame-ready message then).
 bool CQuorix::FinishFrame(int32_t frame_rate_tenths) {
+  CaptureStatistics& statistics = capture_.statistics();
+  statistics.last_arrival_ms.store(platform::TickCountMs(), std::memory_order_relaxed);
   SpreadRawRows(*buffers_.RawBuffer(prepared_.color_mode));
   FillFrameInfo(frame_rate_tenths);
   ConvertFrame();
+  statistics.frames_converted.fetch_add(1, std::memory_order_relaxed);
   NotifyRecorder();
   image_ready = 1;
-  return app_buffer_ == nullptr || app_buffer_size_ == 0 ||
-         CopyImage(*buffers_.FinishedImage(prepared_.color_mode), app_top_down_rows_, app_buffer_,
-                   app_buffer_size_);
+  const bool delivered = app_buffer_ == nullptr || app_buffer_size_ == 0 ||
+                         CopyImage(*buffers_.FinishedImage(prepared_.color_mode),
+                                   app_top_down_rows_, app_buffer_, app_buffer_size_);
+  if (delivered) statistics.frames_delivered.fetch_add(1, std::memory_order_relaxed);
+  return delivered;
+}
+
+void CQuorix::ReportFailedFrame() {
+  capture_.statistics().failed_reads.fetch_add(1, std::memory_order_relaxed);
+  RecordError(QUORIX_ERR_TRANSFER);
+  PostFrameError(QUORIX_ERR_TRANSFER);
 }
 
 void CQuorix::PostFrameReady() const {
   if (QuorixWindow window = callback_window_.load(); window != nullptr) {
-    platform::PostWindowMessage(window, QUORIX_MSG_FRAME, reinterpret_cast<uintptr_t>(&frame_info_),
+    platform::PostWindowMessage(window, QUORIX_MSG_FRAME, reinterpret_cast<uintptr_t>(frame_info_),
                                 0);
   }
 }
 
 void CQuorix::PreviewLoop() {
   auto& sensor = *device_;
-  while (run_flag != 0) {
-    if (!PauseUnlessStopped(wait_time_ms)) break;
-    if (run_flag != 1) continue;
+  CaptureStatistics& statistics = capture_.statistics();
+  while (capture_.run_flag() != CaptureSession::kStopped) {
+    if (!capture_.PauseUnlessStopped(wait_time_ms)) break;
+    if (capture_.run_flag() != CaptureSession::kRunning) continue;
     const int32_t read_before = sensor.read_index();
     const int32_t waited = sensor.WaitFrame();
     if (waited == kWaitFailed) {
-      if (run_flag == 0) break;  // the transfer ended because capture is being stopped
-      run_flag = 0;
-      PostFrameError(QUORIX_ERR_TRANSFER_STOPPED);
-      RecordError(QUORIX_ERR_TRANSFER_STOPPED);
+      // The transfer failed, or no frame came within the wait limit: the device is gone or its
+      // stream broke. (A stop also ends the transfer; then this does nothing.)
+      capture_.EndByItself(QUORIX_ERR_TRANSFER_STOPPED);
       break;
     }
     if (waited != kWaitReady) continue;
@@ -448,15 +442,14 @@ void CQuorix::PreviewLoop() {
     if (const int32_t count = sensor.buffer_count(); count > 0) {
       const auto passed =
           static_cast<uint32_t>((sensor.read_index() - read_before + count) % count);
-      skipped_frames_.fetch_add(passed, std::memory_order_relaxed);
+      statistics.frames_skipped.fetch_add(passed, std::memory_order_relaxed);
     }
     std::unique_lock frame(frame_lock_);
     // Buffers made for another mode or size must not receive this frame.
     if (!PreparationIsCurrent() ||
         sensor.TakeFrame(buffers_.RawBuffer(prepared_.color_mode)->bits()) != 0) {
       frame.unlock();
-      PostFrameError(QUORIX_ERR_TRANSFER);
-      RecordError(QUORIX_ERR_TRANSFER);
+      ReportFailedFrame();
       continue;
     }
     UpdateFrameRate();
@@ -469,21 +462,31 @@ void CQuorix::PreviewLoop() {
 
 void CQuorix::TriggerLoop() {
   auto& sensor = *device_;
-  while (run_flag != 0) {
-    if (run_flag != 1) {
-      PauseUnlessStopped(kPausedPollMs);
+  while (capture_.run_flag() != CaptureSession::kStopped) {
+    if (capture_.run_flag() != CaptureSession::kRunning) {
+      capture_.PauseUnlessStopped(kPausedPollMs);
       continue;
     }
     const int32_t captured = sensor.CaptureOne();
-    if (run_flag == 0) break;
+    if (capture_.run_flag() == CaptureSession::kStopped) break;
+    if (captured == kDeviceNoHandle) {
+      // The device file no longer opens: the camera is gone. (A read that ends without a
+      // trigger within the driver's wait closes its handle, and the next one opens it again.)
+      capture_.EndByItself(QUORIX_ERR_TRANSFER_STOPPED);
+      break;
+    }
     if (captured != 0) {
-      // An unplugged camera fails at once: do not spin on it.
-      PauseUnlessStopped(kPausedPollMs);
+      // No trigger within the driver's wait, or the read failed: no frame. A camera being
+      // unplugged fails at once: do not spin on it.
+      capture_.PauseUnlessStopped(kPausedPollMs);
       continue;
     }
     std::lock_guard frame(frame_lock_);
-    if (!PreparationIsCurrent()) continue;
-    sensor.CopyCapturedFrame(buffers_.RawBuffer(prepared_.color_mode)->bits());
+    if (!PreparationIsCurrent() ||
+        sensor.CopyCapturedFrame(buffers_.RawBuffer(prepared_.color_mode)->bits()) != 0) {
+      ReportFailedFrame();
+      continue;
+    }
     if (!FinishFrame(0)) continue;
     PostFrameReady();
     DrawPreview();

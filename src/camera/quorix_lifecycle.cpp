@@ -1,10 +1,11 @@
+#include "camera/frame_info_records.h"
 #include "camera/quorix.h"
 #include "device/device_port.h"
 #include "platform/window_messages.h"
 
 namespace quorix {
 
-CQuorix::CQuorix() = default;
+CQuorix::CQuorix() : frame_info_(AcquireFrameInfoRecord()) {}
 
 CQuorix::~CQuorix() {
   if (device_) {
@@ -13,10 +14,10 @@ CQuorix::~CQuorix() {
     SaveFilterSettings(index);
     SaveGraySettings(index);
   }
-  Close();
-  ReleaseDeviceSlot(device_number);
+  Close();  // also releases the slot a capture claimed
   device_.reset();
   section_.CloseSection();
+  ReleaseFrameInfoRecord(frame_info_);
 }
 
 int32_t CQuorix::Initialize(QuorixWindow notify_window) {
@@ -30,7 +31,7 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   } catch (const std::bad_alloc&) {
     created = false;
   }
-  created = CreateImageBuffers() && created;
+  created = CreateImageBuffers() && created && frame_info_ != nullptr;
   notify_window_ = notify_window;
   if (!created || !buffers_.Complete()) {
     // The device object or one of the image buffers could not be made.

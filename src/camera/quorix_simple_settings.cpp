@@ -46,6 +46,7 @@ int32_t CQuorix::SetHalfClock(int32_t value) {
 }
 
 int32_t CQuorix::GetHalfClock(int32_t* valid) {
+  std::lock_guard control(capture_control_);  // device requests in one order with capture
   if (valid != nullptr) *valid = 0;
   int32_t mode = 0;
   if (!device_ || !device_->GetClockMode(mode)) {
@@ -57,6 +58,7 @@ int32_t CQuorix::GetHalfClock(int32_t* valid) {
 }
 
 int32_t CQuorix::SetMirrorH(int32_t flag) {
+  std::lock_guard control(capture_control_);  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   device_->SetMirrorH(flag != 0);
   analog.mirror_h = flag != 0 ? 1 : 0;
@@ -69,6 +71,7 @@ int32_t CQuorix::GetMirrorH() {
 }
 
 int32_t CQuorix::SetMirrorV(int32_t flag) {
+  std::lock_guard control(capture_control_);  // device requests in one order with capture
   if (!device_) {
     PostError(QUORIX_ERR_NOT_READY);
     return 0;

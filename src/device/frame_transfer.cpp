@@ -88,7 +88,7 @@ int32_t CQRXSdkLib::CaptureOne() {
   if (!capture_buffer_) return kDeviceTransferFailed;
   const uint32_t size = static_cast<uint32_t>(frame_length_ * BytesPerPixel());
   if (capture_handle_ == 0) {
-    capture_handle_ = OpenDevice(device_path_);
+    capture_handle_ = OpenSelectedDevice();
     if (capture_handle_ == 0) return kDeviceNoHandle;
   }
   SendCommand(PrepareTransferBlock());
@@ -141,7 +141,7 @@ int32_t CQRXSdkLib::StartTransfer() {
   finished_ = 0;
   try {
     transfer_thread_ =
-        std::thread(&CQRXSdkLib::TransferThread, this, std::string(device_path_), read_size);
+        std::thread(&CQRXSdkLib::TransferThread, this, SelectedDevicePath(), read_size);
   } catch (const std::system_error&) {
     finished_ = 1;
     return kDeviceTransferFailed;
@@ -173,16 +173,21 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
       const int32_t result =
           PipeTransfer(handle, kPipeImage, read_size, ring_[static_cast<size_t>(slot)].data(),
                        &count, true, alternate_transfer_);
+      // Only whole frames are published: the slot of a failed or short read is filled again
+      // by the next read, or the run ends without it.
       if (result != 0) {
         if (finished_.load() != 0) break;  // the read was ended by our own stop request
         status = kDeviceTransferFailed;
-      } else if (count != read_size) {
+        break;
+      }
+      if (count != read_size) {
         // One short read per run is tolerated (the first transfer after a start may come short).
         if (!short_read_forgiven) {
           short_read_forgiven = true;
           continue;
         }
         status = kDeviceTransferFailed;
+        break;
       }
       {
         std::lock_guard lock(ring_mutex_);

@@ -81,7 +81,7 @@ int32_t CQRXSdkLib::ReadPipe(DevicePort::Handle handle, uint32_t pipe, uint32_t 
 }
 
 bool CQRXSdkLib::SendCommand(const CommandBlock& block) {
-  DevicePort::Handle handle = OpenDevice(device_path_);
+  DevicePort::Handle handle = OpenSelectedDevice();
   CommandBlock copy = block;
   const int32_t result = WritePipe(handle, kPipeCommand, kBlockSize, copy.bytes.data());
   CloseDevice(handle);
@@ -89,7 +89,7 @@ bool CQRXSdkLib::SendCommand(const CommandBlock& block) {
 }
 
 bool CQRXSdkLib::SendAndReadReply(const CommandBlock& request, uint32_t pause_ms, uint8_t& value) {
-  DevicePort::Handle handle = OpenDevice(device_path_);
+  DevicePort::Handle handle = OpenSelectedDevice();
   if (handle == 0) return false;
   CommandBlock block = request;
   WritePipe(handle, kPipeCommand, kBlockSize, block.bytes.data());
@@ -100,6 +100,15 @@ bool CQRXSdkLib::SendAndReadReply(const CommandBlock& request, uint32_t pause_ms
   CloseDevice(handle);
   value = block.bytes[0];
   return result == kDeviceOk;
+}
+
+DevicePort::Handle CQRXSdkLib::OpenSelectedDevice() {
+  return OpenDevice(SelectedDevicePath().c_str());
+}
+
+std::string CQRXSdkLib::SelectedDevicePath() const {
+  MutexLock lock(selection_mutex_);
+  return device_path_;
 }
 
 void CQRXSdkLib::FormatDevicePath(int32_t index, char (&path)[128]) const {
@@ -115,17 +124,18 @@ void CQRXSdkLib::EnumerateDevices() {
     char path[128];
     FormatDevicePath(index, path);
     DevicePort::Handle handle = OpenDevice(path);
-    present_[index] = handle != 0 ? 1 : 0;
+    present_[index] = handle != 0;
     CloseDevice(handle);
   }
 }
 
 int32_t CQRXSdkLib::IsDevicePresent(int32_t index) const {
-  return (index >= 0 && index < kMaxDevices && present_[index] != 0) ? 1 : 0;
+  return (index >= 0 && index < kMaxDevices && present_[index].load()) ? 1 : 0;
 }
 
 int32_t CQRXSdkLib::SelectDevice(int32_t index) {
   if (index < 0 || index >= kMaxDevices) return kDeviceIndexOutOfRange;
+  MutexLock lock(selection_mutex_);
   device_index_ = index;
   FormatDevicePath(index, device_path_);
   return kDeviceOk;
@@ -133,7 +143,7 @@ int32_t CQRXSdkLib::SelectDevice(int32_t index) {
 
 void CQRXSdkLib::SetDriverTimeout(uint32_t ms) {
   driver_timeout_ms_ = ms;
-  DevicePort::Handle handle = OpenDevice(device_path_);
+  DevicePort::Handle handle = OpenSelectedDevice();
   if (handle == 0) return;
   const DriverTimeoutParameters block = DriverTimeoutBlock(ms);
   uint32_t count = 0;
@@ -159,7 +169,7 @@ int32_t CQRXSdkLib::ReadSromId(int32_t index, uint8_t& value) {
 
 int32_t CQRXSdkLib::WriteSromId(int32_t index, uint8_t value) {
   if (index < 0 || index > 255) return 0;
-  DevicePort::Handle handle = OpenDevice(device_path_);
+  DevicePort::Handle handle = OpenSelectedDevice();
   CommandBlock block = EepromIdWriteBlock(static_cast<uint8_t>(index), value);
   const int32_t result = WritePipe(handle, kPipeCommand, kBlockSize, block.bytes.data());
   if (handle != 0) port_.Pause(kEepromWritePauseMs);  // the EEPROM's write cycle

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/mutex.h"
 #include "device/command_block.h"
 #include "device/device_port.h"
 
@@ -101,7 +102,10 @@ class CQRXSdkLib {
   int32_t GetMaxDevices() const { return kMaxDevices; }
   int32_t IsDevicePresent(int32_t index) const;
   int32_t SelectDevice(int32_t index);
-  const char* device_path() const { return device_path_; }
+  // The path of the selected device; a copy, since a device switch may rewrite it.
+  std::string SelectedDevicePath() const;
+  // Opens the selected device on a new handle (0 if it would not open).
+  DevicePort::Handle OpenSelectedDevice();
   // Device path of an instance: "\\.\<base name>-<suffix>".
   void FormatDevicePath(int32_t index, char (&path)[128]) const;
   void SetDriverTimeout(uint32_t ms);
@@ -152,9 +156,11 @@ class CQRXSdkLib {
 
   DevicePort& port_;
   char base_name_[13] = {};
-  int32_t present_[kMaxDevices] = {};
-  int32_t device_index_ = 0;
-  char device_path_[128] = {};
+  std::atomic<bool> present_[kMaxDevices] = {};
+  // The selection: application threads switch it while others open the device it names.
+  mutable Mutex selection_mutex_;
+  std::atomic<int32_t> device_index_{0};
+  char device_path_[128] GUARDED_BY(selection_mutex_) = {};
   DevicePort::Handle capture_handle_ = 0;
   uint32_t driver_timeout_ms_ = 3000;
   int32_t variant_ = 0;

@@ -176,7 +176,7 @@ int32_t CQuorixM41TQPLDSdk::SetExposure(int32_t exposure) {
 }
 
 int32_t CQuorixM41TQPLDSdk::SetTriggerMode(int32_t on) {
-  DevicePort::Handle handle = OpenDevice(device_path());
+  DevicePort::Handle handle = OpenSelectedDevice();
   CommandBlock block = ControllerWriteBlock(kRegTrigger, on != 0 ? 1 : 0);
   WritePipe(handle, kPipeCommand, kBlockSize, block.bytes.data());
   const int32_t opened = CloseDevice(handle);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "QuorixEmu.h"
 
@@ -203,25 +204,32 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
   request.sequence = ++camera.sequence;
   const emulator::SceneParameters scene = camera.scene;
   const auto raw = camera.raw_frame;
+  // A short read completes with only the first half of the frame moved: the rest of the
+  // buffer keeps what it held.
+  const bool short_read = camera.faults.short_reads > 0;
+  if (short_read) --camera.faults.short_reads;
+  const size_t moved = short_read ? static_cast<size_t>(bytes / 2) : static_cast<size_t>(bytes);
 
   lock.unlock();
   if (raw) {
-    const size_t copied = std::min<size_t>(raw->size(), bytes);
+    const size_t copied = std::min<size_t>(raw->size(), moved);
     std::memcpy(buffer, raw->data(), copied);
-    std::memset(buffer + copied, 0, bytes - copied);
+    std::memset(buffer + copied, 0, moved - copied);
+  } else if (short_read) {
+    std::vector<uint8_t> whole(static_cast<size_t>(bytes));
+    emulator::RenderScene(scene, request, whole.data());
+    std::memcpy(buffer, whole.data(), moved);
   } else {
     emulator::RenderScene(scene, request, buffer);
   }
   lock.lock();
 
   if (!WaitUntil(lock, handle, ready)) return fail();
-  if (camera.faults.short_reads > 0) {
-    --camera.faults.short_reads;
+  *transferred = static_cast<uint32_t>(moved);
+  if (short_read) {
     ++camera.counters.failed_reads;
-    *transferred = static_cast<uint32_t>(bytes / 2);  // completed, with fewer bytes
-    return true;
+    return true;  // completed, with fewer bytes
   }
-  *transferred = static_cast<uint32_t>(bytes);
   ++camera.counters.frames_delivered;
   return true;
 }

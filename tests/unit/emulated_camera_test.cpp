@@ -148,6 +148,20 @@ TEST_F(EmulatedDriver, DeliversAnApplicationFrameExactly) {
   EXPECT_EQ(moved, 2048u);
   EXPECT_EQ(frame, std::vector<uint8_t>(raw.begin(), raw.begin() + 2048));
   EXPECT_EQ(Emulator().GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED), 1);
+
+  // A short read moves the first half and leaves the rest of the buffer as it was.
+  ASSERT_TRUE(Emulator().InjectFault(0, QUORIX_EMU_FAULT_SHORT_READ, 1));
+  CommandBlock request = RequestFrameBlock();
+  ASSERT_TRUE(Request(handle, kRequestWrite, kPipeCommand, request.bytes.data(), 64, moved));
+  std::vector<uint8_t> short_frame(2048, 0xEE);
+  ASSERT_TRUE(Request(handle, kRequestWrite, kPipeImage, short_frame.data(), 2048, moved));
+  EXPECT_EQ(moved, 1024u);
+  EXPECT_EQ(std::vector<uint8_t>(short_frame.begin(), short_frame.begin() + 1024),
+            std::vector<uint8_t>(raw.begin(), raw.begin() + 1024));
+  EXPECT_EQ(std::vector<uint8_t>(short_frame.begin() + 1024, short_frame.end()),
+            std::vector<uint8_t>(1024, 0xEE));
+  EXPECT_EQ(Emulator().GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED), 1);
+  EXPECT_EQ(Emulator().GetCounter(0, QUORIX_EMU_COUNTER_FAILED_READS), 1);
   Emulator().Close(handle);
 }
 

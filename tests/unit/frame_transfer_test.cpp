@@ -257,6 +257,30 @@ TEST_F(FrameTransfer, FaultsEndTheRunWithStatusNineteen) {
   }
 }
 
+// The read that ends a run publishes nothing: no frame event, the write index stays.
+TEST_F(FrameTransfer, AFailedOrShortReadIsNeverPublished) {
+  struct Case {
+    const char* name;
+    int32_t fault;
+    int32_t amount;
+  };
+  const Case cases[] = {{"failed read", QUORIX_EMU_FAULT_FAILED_READ, 1},
+                        {"short read after a forgiven one", QUORIX_EMU_FAULT_SHORT_READ, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(1);
+    device_ = std::make_unique<CQuorixM41TQPLDSdk>(Emulator());
+    ASSERT_EQ(device_->SetWindow(0, 0, kWidth, kLines, 0), 0);
+    Emulator().InjectFault(0, c.fault, c.amount);
+    ASSERT_EQ(device_->StartTransfer(), kDeviceOk);
+    EXPECT_EQ(device_->WaitFrame(), kWaitFailed);
+    while (device_->TransferRunning()) std::this_thread::yield();
+    EXPECT_EQ(device_->write_index(), 0);
+    EXPECT_EQ(device_->WaitFrame(), kWaitFailed);
+    EXPECT_EQ(device_->StopTransfer(), kDeviceTransferFailed);
+  }
+}
+
 TEST_F(FrameTransfer, OneShortReadPerRunIsForgiven) {
   ASSERT_EQ(device_->StartTransfer(), kDeviceOk);
   ASSERT_EQ(TakeFrames(1).size(), 1u);

@@ -324,10 +324,10 @@ TEST_F(ModelControl, InstancesAreNamedNBeforeMAndABadIndexChangesNothing) {
   EXPECT_STREQ(path, "\\\\.\\QrixM41TQPLD-N");
   device_->FormatDevicePath(23, path);
   EXPECT_STREQ(path, "\\\\.\\QrixM41TQPLD-M");
-  EXPECT_STREQ(device_->device_path(), "\\\\.\\QrixM41TQPLD-0");
+  EXPECT_EQ(device_->SelectedDevicePath(), "\\\\.\\QrixM41TQPLD-0");
   EXPECT_EQ(device_->SelectDevice(32), kDeviceIndexOutOfRange);
   EXPECT_EQ(device_->SelectDeviceAndInit(-1), kDeviceIndexOutOfRange);
-  EXPECT_STREQ(device_->device_path(), "\\\\.\\QrixM41TQPLD-0");
+  EXPECT_EQ(device_->SelectedDevicePath(), "\\\\.\\QrixM41TQPLD-0");
 }
 
 TEST_F(ModelControl, SelectingAnotherInstanceRunsItsStartUp) {

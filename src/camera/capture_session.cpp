@@ -1,0 +1,99 @@
+#include "camera/capture_session.h"
+
+#include <system_error>
+#include <utility>
+
+namespace quorix {
+
+void CaptureStatistics::Reset() {
+  for (std::atomic<uint32_t>* counter :
+       {&frames_delivered, &frames_converted, &frames_skipped, &failed_reads, &last_arrival_ms}) {
+    counter->store(0, std::memory_order_relaxed);
+  }
+}
+
+CaptureSession::~CaptureSession() {
+  RequestStop();
+  Join();
+}
+
+bool CaptureSession::Start(std::function<void()> loop) {
+  Join();
+  statistics_.Reset();
+  {
+    MutexLock lock(mutex_);
+    run_flag_.store(kRunning, std::memory_order_release);
+  }
+  ended_by_itself_ = false;
+  try {
+    thread_ = std::thread(std::move(loop));
+  } catch (const std::system_error&) {
+    MutexLock lock(mutex_);
+    run_flag_.store(kStopped, std::memory_order_release);
+    return false;
+  }
+  return true;
+}
+
+void CaptureSession::RequestStop() {
+  {
+    MutexLock lock(mutex_);
+    run_flag_.store(kStopped, std::memory_order_release);
+  }
+  run_changed_.notify_all();
+}
+
+void CaptureSession::Join() {
+  if (!thread_.joinable()) return;
+  if (thread_.get_id() == std::this_thread::get_id()) {
+    // A stop from inside the loop's own callbacks: the thread ends right after it returns.
+    thread_.detach();
+    return;
+  }
+  thread_.join();
+  ended_by_itself_ = false;
+}
+
+void CaptureSession::SetPaused(bool paused) {
+  {
+    MutexLock lock(mutex_);
+    if (run_flag_.load(std::memory_order_relaxed) == kStopped) return;
+    run_flag_.store(paused ? kPaused : kRunning, std::memory_order_release);
+  }
+  run_changed_.notify_all();
+}
+
+bool CaptureSession::PauseUnlessStopped(int32_t milliseconds) {
+  MutexLock lock(mutex_);
+  lock.WaitFor(run_changed_, std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds),
+               [this] { return run_flag_.load(std::memory_order_relaxed) == kStopped; });
+  return run_flag_.load(std::memory_order_relaxed) != kStopped;
+}
+
+void CaptureSession::EndByItself(int32_t error) {
+  {
+    MutexLock lock(mutex_);
+    if (run_flag_.load(std::memory_order_relaxed) == kStopped) return;
+    run_flag_.store(kStopped, std::memory_order_release);
+    ended_by_itself_ = true;
+  }
+  run_changed_.notify_all();
+  owner_.ReportCaptureEnd(error);
+  owner_.FinishCaptureOutputs();
+}
+
+bool CaptureSession::ClaimSlot(int32_t instance) {
+  MutexLock lock(mutex_);
+  if (!owner_.ClaimSlot(instance)) return false;
+  claimed_slot_ = instance;
+  return true;
+}
+
+void CaptureSession::ReleaseClaimedSlot() {
+  MutexLock lock(mutex_);
+  if (!claimed_slot_) return;
+  owner_.ReleaseSlot(*claimed_slot_);
+  claimed_slot_.reset();
+}
+
+}  // namespace quorix
