@@ -3,11 +3,17 @@
 // exposure, the gray filter measured every frame (modes 0 and 1), white balance measured every
 // frame, hue and saturation, gamma, contrast, sharpness and brightness. With active steps the raw
 // frame is restored outside the timed part before each run, since the conversion works in place.
+//
+// "one thread" runs the camera's conversion workspace with one thread; "all cores" with one per
+// processor, timed by the wall clock, and reports frame_time_fraction: the part of the sensor's
+// full-frame time at its 40 MHz clock (34.8 ms) that one conversion takes.
+#include <chrono>
 #include <cstring>
 
 #include "image/adjust/auto_iris.h"
 #include "image/camera_buffers.h"
 #include "image/color_mode.h"
+#include "image/conversion_workspace.h"
 #include "image/frame_conversion.h"
 
 #include "bench_registry.h"
@@ -16,6 +22,9 @@ namespace quorix::bench {
 namespace {
 
 enum class Steps { kNeutral, kActive, kActiveGrayFromColour };
+
+// One full 1360 x 1024 frame at the 40 MHz pixel clock.
+constexpr double kFrameTimeSeconds = 0.0348;
 
 void SetUp(Steps steps, FilterSettings& filter, AnalogSettings& analog) {
   filter.gamma = 100;
@@ -36,10 +45,11 @@ void SetUp(Steps steps, FilterSettings& filter, AnalogSettings& analog) {
   filter.brightness = 40;
 }
 
-void RegisterConvertFrame(int32_t mode, Steps steps, const char* label) {
+void RegisterConvertFrame(int32_t mode, Steps steps, const char* label, bool all_cores = false) {
   const std::string name = "ConvertFrame/mode " + std::to_string(mode) + " (" +
-                           std::to_string(ColorModeBitsPerPixel(mode)) + " bpp)/" + label;
-  benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                           std::to_string(ColorModeBitsPerPixel(mode)) + " bpp)/" + label +
+                           (all_cores ? "/all cores" : "");
+  auto* registered = benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
     CameraImageBuffers buffers;
     if (!buffers.CreateEmpty()) {
       state.SkipWithError("no buffers");
@@ -58,8 +68,11 @@ void RegisterConvertFrame(int32_t mode, Steps steps, const char* label) {
     AnalogSettings analog;
     SetUp(steps, filter, analog);
     IdleControl control;
+    ConversionWorkspace workspace(all_cores ? WorkerPool::DefaultThreadCount() : 1);
     ConversionServices services;
     services.auto_iris = &control;
+    services.workspace = &workspace;
+    std::chrono::steady_clock::duration converting{};
     for (auto _ : state) {
       // Neutral steps leave the raw frame alone.
       if (steps != Steps::kNeutral) {
@@ -67,10 +80,20 @@ void RegisterConvertFrame(int32_t mode, Steps steps, const char* label) {
         std::memcpy(raw->bits(), scene.bits(), scene.byte_count());
         state.ResumeTiming();
       }
+      const auto start = std::chrono::steady_clock::now();
       ConvertCameraFrame(mode, filter, analog, buffers, services);
       benchmark::ClobberMemory();
+      converting += std::chrono::steady_clock::now() - start;
     }
-  })->Unit(benchmark::kMillisecond);
+    if (all_cores && state.iterations() > 0) {
+      state.counters["threads"] = workspace.pool().thread_count();
+      state.counters["frame_time_fraction"] = std::chrono::duration<double>(converting).count() /
+                                              static_cast<double>(state.iterations()) /
+                                              kFrameTimeSeconds;
+    }
+  });
+  registered->Unit(benchmark::kMillisecond);
+  if (all_cores) registered->UseRealTime();
 }
 
 const bool registered = [] {
@@ -80,6 +103,9 @@ const bool registered = [] {
   }
   RegisterConvertFrame(kColorModeGray8, Steps::kActiveGrayFromColour,
                        "every step active, gray from colour");
+  for (int32_t mode = 0; mode <= 5; ++mode) {
+    RegisterConvertFrame(mode, Steps::kActive, "every step active", true);
+  }
   return true;
 }();
 
