@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -15,6 +17,32 @@
 #include "image/frame_conversion.h"
 #include "image/worker_pool.h"
 #include "image_test_frames.h"
+
+namespace quorix {
+
+// Allocations counted while a test asks for it (this test program's operator new).
+std::atomic<bool> g_count_allocations{false};
+std::atomic<int64_t> g_allocations{0};
+
+}  // namespace quorix
+
+// The replacements pair malloc with free; the compiler only sees the names new and delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (quorix::g_count_allocations.load(std::memory_order_relaxed)) {
+    quorix::g_allocations.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace quorix {
 namespace {
@@ -121,6 +149,41 @@ TEST(KernelPaths, EveryPathAndThreadCountConvertsLikeTheReferences) {
         }
       }
     }
+  }
+}
+
+// After the first frame has made the work copy and the tables, converting frames with every step
+// active allocates nothing, on every path but the references and on several threads; a changed
+// setting rebuilds its table once.
+TEST(KernelPaths, FramesAfterTheFirstAllocateNothing) {
+  std::mt19937 random(7);
+  for (int32_t mode = 0; mode <= 5; ++mode) {
+    Scenario s = MakeScenario({mode, 64, 16}, random);
+    FilterSettings& f = s.filter;
+    f.hue = 20, f.saturation = 30, f.gamma = 130, f.contrast = 20, f.sharpness = 10;
+    f.brightness = 15, f.gray_mode = 1, f.gray_gain_r = 140, f.bayer_gain_auto = 1;
+    s.analog.mirror_h = 1, s.analog.mirror_v = 1;
+    const bool words = ColorModeUsesWordSamples(mode);
+    CameraImageBuffers buffers;
+    ASSERT_TRUE(buffers.CreateEmpty());
+    CImageBuffer& raw = *buffers.RawBuffer(mode);
+    raw.Create(s.width, s.height, words ? 16 : 8);
+    if (!words) buffers.color24->Create(s.width, s.height, 24);
+    CImageBuffer& finished = *buffers.FinishedImage(mode);
+    if (&finished != &raw) finished.Create(s.width, s.height, ColorModeBitsPerPixel(mode));
+    ConversionWorkspace workspace(3);
+    ConversionServices services;
+    services.workspace = &workspace;
+    ConvertCameraFrame(mode, s.filter, s.analog, buffers, services);
+    if (ActiveFastKernels() == nullptr) continue;  // the references make their tables per call
+    g_allocations = 0;
+    g_count_allocations = true;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+      std::memcpy(raw.bits(), s.raw.data(), s.raw.size());
+      ConvertCameraFrame(mode, s.filter, s.analog, buffers, services);
+    }
+    g_count_allocations = false;
+    EXPECT_EQ(g_allocations.load(), 0) << "mode " << mode;
   }
 }
 
