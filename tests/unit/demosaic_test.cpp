@@ -240,14 +240,14 @@ TEST(Demosaic, MatchesTheBilinearModelOnRandomMosaics) {
 
 // On every kernel path this machine has (image/fast/kernel_path.h), the rows wider than one
 // piece of the optimised kernels included.
-TEST(Demosaic, FastInteriorMatchesTheReferenceBitForBit) {
+TEST(Demosaic, OptimisedKernelsMatchTheReferencesBitForBit) {
   KernelPath paths[3];
   const int32_t path_count = SupportedKernelPaths(paths, 3);
   for (int32_t p = 0; p < path_count; ++p) {
     const ScopedKernelPath path(paths[p]);
     SCOPED_TRACE(KernelPathName(paths[p]));
     std::mt19937 random(99);
-    const Size sizes[] = {{5, 5}, {6, 9}, {31, 17}, {64, 40}, {517, 7}};
+    const Size sizes[] = {{5, 5}, {6, 9}, {9, 8}, {31, 17}, {64, 40}, {517, 7}, {533, 10}};
     for (const Size size : sizes) {
       for (int32_t mode = 0; mode < 4; ++mode) {
         for (const int32_t bits : {8, 16}) {

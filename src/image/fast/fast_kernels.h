@@ -59,6 +59,10 @@ struct KernelSet {
   void (*demosaic16)(const KernelArgs& args, const DemosaicStep& step, int32_t first_row,
                      int32_t end_row);
   // False (nothing done) for a pixel format it does not know.
+  // The two outer rows and columns on each side; false (nothing done) for pictures smaller than
+  // 8 x 8, which the reference kernel handles.
+  bool (*demosaic_edge8)(const KernelArgs& args, const DemosaicStep& step);
+  bool (*demosaic_edge16)(const KernelArgs& args, const DemosaicStep& step);
   bool (*tone)(const KernelArgs& args, const ToneStep& step, int32_t first_row, int32_t end_row);
   bool (*sharpen)(const KernelArgs& args, const SharpenStep& step, int32_t first_row,
                   int32_t end_row);

@@ -204,13 +204,37 @@ int32_t Inner(const KernelArgs& args) {
 int32_t DemosaicInner8(const KernelArgs& args) {
   return Inner<1>(args);
 }
+namespace {
+
+template <int kSourceBytes>
+int32_t EdgeOfPath(const KernelArgs& args) {
+  const fast::KernelSet* kernels = ActiveFastKernels();
+  const auto* params = static_cast<const DemosaicParams*>(args.params);
+  fast::DemosaicStep step;
+  if (kernels != nullptr && args.src_bytes_per_pixel == kSourceBytes &&
+      PrepareFastDemosaic(params != nullptr ? *params : DemosaicParams{}, args.src_bytes_per_pixel,
+                          args.dst_bytes_per_pixel, &step) &&
+      (kSourceBytes == 1 ? kernels->demosaic_edge8 : kernels->demosaic_edge16)(args, step)) {
+    return 1;
+  }
+  return Edge<kSourceBytes>(args);
+}
+
+}  // namespace
+
 int32_t DemosaicEdge8(const KernelArgs& args) {
-  return Edge<1>(args);
+  return EdgeOfPath<1>(args);
 }
 int32_t DemosaicInner16(const KernelArgs& args) {
   return Inner<2>(args);
 }
 int32_t DemosaicEdge16(const KernelArgs& args) {
+  return EdgeOfPath<2>(args);
+}
+int32_t DemosaicEdge8Reference(const KernelArgs& args) {
+  return Edge<1>(args);
+}
+int32_t DemosaicEdge16Reference(const KernelArgs& args) {
   return Edge<2>(args);
 }
 int32_t DemosaicInner8Reference(const KernelArgs& args) {

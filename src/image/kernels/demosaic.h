@@ -37,5 +37,7 @@ bool PrepareFastDemosaic(const DemosaicParams& block, int32_t src_bytes_per_pixe
 // forced.
 int32_t DemosaicInner8Reference(const KernelArgs& args);
 int32_t DemosaicInner16Reference(const KernelArgs& args);
+int32_t DemosaicEdge8Reference(const KernelArgs& args);
+int32_t DemosaicEdge16Reference(const KernelArgs& args);
 
 }  // namespace quorix
