@@ -25,7 +25,6 @@
 
 namespace quorix {
 
-
 class CImageBuffer;
 
 // The exposure arithmetic last used, shown by the Analog dialog.

@@ -263,10 +263,10 @@ TEST(Demosaic, OptimisedKernelsMatchTheReferencesBitForBit) {
             CImageBuffer fast, reference;
             ASSERT_EQ(fast.Create(size.width, size.height, colour_bits), 1);
             ASSERT_EQ(reference.Create(size.width, size.height, colour_bits), 1);
-          // Whatever the buffers held before (a fourth sample must stay) is the same in both.
-          for (size_t i = 0; i < fast.byte_count(); ++i) {
-            fast.bits()[i] = reference.bits()[i] = static_cast<uint8_t>(random());
-          }
+            // Whatever the buffers held before (a fourth sample must stay) is the same in both.
+            for (size_t i = 0; i < fast.byte_count(); ++i) {
+              fast.bits()[i] = reference.bits()[i] = static_cast<uint8_t>(random());
+            }
             const bool wide = bits == 16;
             RunKernel(&fast, wide ? DemosaicInner16 : DemosaicInner8, &mosaic.raw, &params);
             RunKernel(&reference, wide ? DemosaicInner16Reference : DemosaicInner8Reference,
