@@ -93,9 +93,12 @@ void RegisterConvertFrame(int32_t mode, Steps steps, const char* label, bool all
     }
     if (all_cores && state.iterations() > 0) {
       state.counters["threads"] = workspace.pool().thread_count();
-      state.counters["frame_time_fraction"] = std::chrono::duration<double>(converting).count() /
-                                              static_cast<double>(state.iterations()) /
-                                              kFrameTimeSeconds;
+      const double frames = static_cast<double>(state.iterations());
+      state.counters["frame_time_fraction"] =
+          std::chrono::duration<double>(converting).count() / frames / kFrameTimeSeconds;
+      state.counters["frame_time_fraction_cpu"] =
+          static_cast<double>(converting_cpu) / CLOCKS_PER_SEC / frames /
+          workspace.pool().thread_count() / kFrameTimeSeconds;
     }
   });
   registered->Unit(benchmark::kMillisecond);
