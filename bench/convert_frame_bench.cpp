@@ -3,11 +3,20 @@
 // exposure, the gray filter measured every frame (modes 0 and 1), white balance measured every
 // frame, hue and saturation, gamma, contrast, sharpness and brightness. With active steps the raw
 // frame is restored outside the timed part before each run, since the conversion works in place.
+//
+// The plain variants run the camera's conversion workspace with one thread; "all cores" with one
+// per processor, and report the part of the sensor's full-frame time at its 40 MHz clock (34.8 ms)
+// that one conversion takes: frame_time_fraction by the wall clock, and frame_time_fraction_cpu
+// from the process's CPU time shared over the threads, which is what the wall clock shows when
+// the machine has its cores to itself (a loaded machine stretches the wall clock, not the CPU).
+#include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include "image/adjust/auto_iris.h"
 #include "image/camera_buffers.h"
 #include "image/color_mode.h"
+#include "image/conversion_workspace.h"
 #include "image/frame_conversion.h"
 
 #include "bench_registry.h"
@@ -16,6 +25,9 @@ namespace quorix::bench {
 namespace {
 
 enum class Steps { kNeutral, kActive, kActiveGrayFromColour };
+
+// One full 1360 x 1024 frame at the 40 MHz pixel clock.
+constexpr double kFrameTimeSeconds = 0.0348;
 
 void SetUp(Steps steps, FilterSettings& filter, AnalogSettings& analog) {
   filter.gamma = 100;
@@ -36,10 +48,11 @@ void SetUp(Steps steps, FilterSettings& filter, AnalogSettings& analog) {
   filter.brightness = 40;
 }
 
-void RegisterConvertFrame(int32_t mode, Steps steps, const char* label) {
+void RegisterConvertFrame(int32_t mode, Steps steps, const char* label, bool all_cores = false) {
   const std::string name = "ConvertFrame/mode " + std::to_string(mode) + " (" +
-                           std::to_string(ColorModeBitsPerPixel(mode)) + " bpp)/" + label;
-  benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                           std::to_string(ColorModeBitsPerPixel(mode)) + " bpp)/" + label +
+                           (all_cores ? "/all cores" : "");
+  auto* registered = benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
     CameraImageBuffers buffers;
     if (!buffers.CreateEmpty()) {
       state.SkipWithError("no buffers");
@@ -58,8 +71,12 @@ void RegisterConvertFrame(int32_t mode, Steps steps, const char* label) {
     AnalogSettings analog;
     SetUp(steps, filter, analog);
     IdleControl control;
+    ConversionWorkspace workspace(all_cores ? WorkerPool::DefaultThreadCount() : 1);
     ConversionServices services;
     services.auto_iris = &control;
+    services.workspace = &workspace;
+    std::chrono::steady_clock::duration converting{};
+    std::clock_t converting_cpu = 0;
     for (auto _ : state) {
       // Neutral steps leave the raw frame alone.
       if (steps != Steps::kNeutral) {
@@ -67,10 +84,25 @@ void RegisterConvertFrame(int32_t mode, Steps steps, const char* label) {
         std::memcpy(raw->bits(), scene.bits(), scene.byte_count());
         state.ResumeTiming();
       }
+      const auto start = std::chrono::steady_clock::now();
+      const std::clock_t start_cpu = std::clock();
       ConvertCameraFrame(mode, filter, analog, buffers, services);
       benchmark::ClobberMemory();
+      converting_cpu += std::clock() - start_cpu;
+      converting += std::chrono::steady_clock::now() - start;
     }
-  })->Unit(benchmark::kMillisecond);
+    if (all_cores && state.iterations() > 0) {
+      state.counters["threads"] = workspace.pool().thread_count();
+      const double frames = static_cast<double>(state.iterations());
+      state.counters["frame_time_fraction"] =
+          std::chrono::duration<double>(converting).count() / frames / kFrameTimeSeconds;
+      state.counters["frame_time_fraction_cpu"] =
+          static_cast<double>(converting_cpu) / CLOCKS_PER_SEC / frames /
+          workspace.pool().thread_count() / kFrameTimeSeconds;
+    }
+  });
+  registered->Unit(benchmark::kMillisecond);
+  if (all_cores) registered->UseRealTime()->MeasureProcessCPUTime();
 }
 
 const bool registered = [] {
@@ -80,6 +112,9 @@ const bool registered = [] {
   }
   RegisterConvertFrame(kColorModeGray8, Steps::kActiveGrayFromColour,
                        "every step active, gray from colour");
+  for (int32_t mode = 0; mode <= 5; ++mode) {
+    RegisterConvertFrame(mode, Steps::kActive, "every step active", true);
+  }
   return true;
 }();
 

@@ -69,6 +69,40 @@ void OpenCvBgrToGray(benchmark::State& state) {
   for (auto _ : state) cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
 }
 
+// The kinds of work ConvertFrame does in colour mode 2 with every step active, the OpenCV way:
+// Bayer to BGR, hue and saturation through HLS (a table per channel between the two conversions),
+// one table for gamma and contrast, the 4 x 4 box blur with addWeighted, a table for brightness.
+void OpenCvConvertFrameChain(benchmark::State& state) {
+  const cv::Mat bayer = View(8);
+  cv::Mat hue_saturation(1, 256, CV_8UC3);
+  cv::Mat tone(1, 256, CV_8U);
+  cv::Mat brighten(1, 256, CV_8U);
+  for (int i = 0; i < 256; ++i) {
+    // HLS in 8 bits: hue 0..179 (2 degrees a step), then lightness, then saturation.
+    hue_saturation.at<cv::Vec3b>(i) =
+        cv::Vec3b(static_cast<uint8_t>((i + 15) % 180), static_cast<uint8_t>(i),
+                  cv::saturate_cast<uint8_t>(i * 296 / 256));
+    const double gamma = std::pow(i / 255.0, 6.0) * 255.0;
+    tone.at<uint8_t>(i) = cv::saturate_cast<uint8_t>((gamma - 30.0) * 256.0 / 196.0);
+    brighten.at<uint8_t>(i) = cv::saturate_cast<uint8_t>(i * 2.57);
+  }
+  cv::Mat bgr, hls, blurred, sharpened, out;
+  for (auto _ : state) {
+    cv::cvtColor(bayer, bgr, cv::COLOR_BayerGB2BGR);
+    cv::cvtColor(bgr, hls, cv::COLOR_BGR2HLS);
+    cv::LUT(hls, hue_saturation, hls);
+    cv::cvtColor(hls, bgr, cv::COLOR_HLS2BGR);
+    cv::LUT(bgr, tone, bgr);
+    cv::blur(bgr, blurred, cv::Size(4, 4));
+    cv::addWeighted(bgr, 2.5, blurred, -1.5, 0.0, sharpened);
+    cv::LUT(sharpened, brighten, out);
+    benchmark::DoNotOptimize(out.data);
+  }
+}
+
+BENCHMARK(OpenCvConvertFrameChain)
+    ->Name("OpenCV/ConvertFrame chain mode 2 (24 bpp)")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvDemosaic8)->Name("OpenCV/BayerToBGR bilinear 8-bit")->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvDemosaic16)
     ->Name("OpenCV/BayerToBGR bilinear 16-bit")

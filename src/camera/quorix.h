@@ -20,6 +20,7 @@
 #include "common/relaxed.h"
 #include "device/quorix_m41_sdk.h"
 #include "image/camera_buffers.h"
+#include "image/conversion_workspace.h"
 #include "output/avi_recorder.h"
 #include "settings/camera_settings.h"
 
@@ -297,6 +298,9 @@ class CQuorix : private CaptureSession::Owner {
   QuorixWindow notify_window_ = nullptr;
   ErrorHistory errors_;
   CameraImageBuffers buffers_;
+  // Worker threads, scratch and tables of ConvertFrame: made with the camera, used under the
+  // frame lock; its threads sleep while the camera is idle and stop when the camera goes.
+  ConversionWorkspace conversion_workspace_;
   std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save
   std::mutex config_lock_;  // the configuration list
   // An analog value and the sensor's copy change together. May be taken under the frame lock

@@ -37,11 +37,13 @@ bool CQuorix::CreateImageBuffers() {
 // build; conversions run without it.
 void CQuorix::ConvertFrame() {
   if (!HasDevice()) {
-    ConvertCameraFrame(color_mode, filter, analog, buffers_, ConversionServices{});
+    ConvertCameraFrame(color_mode, filter, analog, buffers_,
+                       ConversionServices{nullptr, {}, &conversion_workspace_});
     return;
   }
   CameraAutoIris auto_iris(*this);
-  ConvertCameraFrame(color_mode, filter, analog, buffers_, ConversionServices{&auto_iris, {}});
+  ConvertCameraFrame(color_mode, filter, analog, buffers_,
+                     ConversionServices{&auto_iris, {}, &conversion_workspace_});
 }
 
 int32_t CQuorix::Demosaic(CImageBuffer* destination, CImageBuffer* source) {

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "image/adjust/adjust_kernels.h"
 #include "image/adjust/auto_iris.h"
+#include "image/adjust/hue_saturation_tables.h"
+#include "image/adjust/tone_curves.h"
 #include "image/bayer_layout.h"
 #include "image/color_mode.h"
+#include "image/conversion_workspace.h"
+#include "image/fast/kernel_path.h"
 #include "image/kernel_runner.h"
 #include "image/kernels/color_to_gray.h"
 #include "image/kernels/demosaic.h"
@@ -37,6 +42,35 @@ const AdjustmentKernels& KernelsForMode(int32_t color_mode) {
   };
   static constexpr int32_t kVariantOfMode[6] = {0, 1, 2, 2, 3, 3};
   return kVariants[kVariantOfMode[color_mode]];
+}
+
+// Kernel arguments over the whole of two buffers of one size, as RunKernel hands them over.
+KernelArgs WholeImage(CImageBuffer& destination, const CImageBuffer& source) {
+  KernelArgs args;
+  args.dst = destination.bits();
+  args.src = source.bits();
+  args.src_rect = {0, 0, source.width(), source.height()};
+  args.dst_bytes_per_pixel = destination.bytes_per_pixel();
+  args.src_bytes_per_pixel = source.bytes_per_pixel();
+  args.dst_stride = destination.stride();
+  args.src_stride = source.stride();
+  return args;
+}
+
+bool SameFormat(const CImageBuffer& a, const CImageBuffer& b) {
+  return a.width() == b.width() && a.height() == b.height() &&
+         a.bits_per_pixel() == b.bits_per_pixel();
+}
+
+// Runs step(first_row, end_row) over row bands of `rows` rows, one band per thread of the
+// workspace, and returns when all are done.
+template <typename Step>
+void InBands(ConversionWorkspace& workspace, int32_t rows, const Step& step) {
+  auto band = [&](int32_t index, int32_t bands) {
+    const RowBand range = BandRows(rows, index, bands);
+    if (range.first < range.end) step(range.first, range.end);
+  };
+  workspace.pool().RunBands(band);
 }
 
 int32_t BayerPhase(const FilterSettings& filter, const AnalogSettings& analog,
@@ -123,6 +157,77 @@ void RunAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSetting
   }
 }
 
+SampleFormat SampleFormatOfMode(int32_t color_mode) {
+  static constexpr SampleFormat kFormats[6] = {SampleFormat::kGray8,   SampleFormat::kGray16,
+                                               SampleFormat::kColor8,  SampleFormat::kColor8,
+                                               SampleFormat::kColor16, SampleFormat::kColor16};
+  return kFormats[color_mode];
+}
+
+// Steps 5 to 9 with the optimised kernels, in at most two passes over the picture, each in row
+// bands: hue and saturation with gamma, contrast (and brightness, when there is no sharpening)
+// as one table; then the unsharp mask with brightness after it. With sharpening the first pass
+// writes the work copy, which the second reads; the result is the same as step after step.
+void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSettings& filter,
+                         CameraImageBuffers& buffers, ConversionWorkspace& workspace,
+                         const fast::KernelSet& kernels) {
+  const bool colour = color_mode >= kColorModeColor24;
+  const bool wide = ColorModeUsesWordSamples(color_mode);
+  const int32_t hue = filter.hue;
+  const int32_t saturation = filter.saturation;
+  const int32_t gamma = filter.gamma;
+  const int32_t contrast = filter.contrast;
+  const int32_t sharpness = filter.sharpness;
+  const int32_t brightness = filter.brightness;
+  const bool rotate = colour && (hue != 0 || saturation != 0);
+  CImageBuffer& work = *buffers.work_copy;
+  const bool sharpen = sharpness != 0 && (SameFormat(work, image) || work.CreateLike(&image) != 0);
+  const ToneCurve curve = workspace.Curve(SampleFormatOfMode(color_mode), kSampleBits16, gamma,
+                                          contrast, sharpen ? 0 : brightness);
+  const int32_t top = wide ? (1 << kSampleBits16) - 1 : 255;
+  const int32_t height = image.height();
+  CImageBuffer& toned = sharpen ? work : image;
+  if (rotate || curve.entries != nullptr) {
+    fast::ToneStep step;
+    step.top = top;
+    step.shift = wide ? kSampleBits16 - 8 : 0;
+    step.rotate = rotate;
+    if (rotate) {
+      const adjust::HueSaturationTables& tables = adjust::SharedHueSaturationTables();
+      const int32_t shift = adjust::HueShiftForDegrees(hue);
+      step.whole_sixths = shift / 255;
+      step.part_sixth = shift % 255;
+      step.chroma_scale = std::clamp(saturation, adjust::HueSaturationTables::kLowestSaturation,
+                                     adjust::HueSaturationTables::kHighestSaturation) +
+                          256;
+      step.reciprocal = tables.reciprocal.data();
+    }
+    step.curve = curve.entries;
+    step.wild_multiplies = curve.wild_multiplies;
+    step.wild_factor = curve.factor;
+    const KernelArgs args = WholeImage(toned, image);
+    InBands(workspace, height,
+            [&](int32_t first, int32_t end) { kernels.tone(args, step, first, end); });
+  } else if (sharpen) {
+    InBands(workspace, height, [&](int32_t first, int32_t end) {
+      const size_t offset = static_cast<size_t>(first) * static_cast<size_t>(image.stride());
+      std::memcpy(work.bits() + offset, image.bits() + offset,
+                  static_cast<size_t>(end - first) * static_cast<size_t>(image.stride()));
+    });
+  }
+  if (sharpen) {
+    fast::SharpenStep step;
+    step.amount = std::clamp(sharpness, 0, 30);
+    step.top = top;
+    step.brighten = brightness != 0;
+    step.factor = adjust::BrightnessFactor(brightness);
+    step.write_borders = true;
+    const KernelArgs args = WholeImage(image, work);
+    InBands(workspace, height,
+            [&](int32_t first, int32_t end) { kernels.sharpen(args, step, first, end); });
+  }
+}
+
 // The colour buffer that mode 2 to 5 demosaic into.
 CImageBuffer* DemosaicTarget(int32_t color_mode, CameraImageBuffers& buffers) {
   return color_mode >= kColorModeColor24 ? buffers.FinishedImage(color_mode) : nullptr;
@@ -161,18 +266,43 @@ int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSet
   }
   DemosaicParams block{phase, filter.bayer_gain_red, filter.bayer_gain_green,
                        filter.bayer_gain_blue};
-  RunKernel(destination, words ? DemosaicInner16 : DemosaicInner8, source, &block);
+  const fast::KernelSet* kernels = ActiveFastKernels();
+  fast::DemosaicStep step;
+  if (kernels != nullptr && services.workspace != nullptr &&
+      destination->width() == source->width() && destination->height() == source->height() &&
+      PrepareFastDemosaic(block, source->bytes_per_pixel(), destination->bytes_per_pixel(),
+                          &step)) {
+    const KernelArgs args = WholeImage(*destination, *source);
+    const auto interior = words ? kernels->demosaic16 : kernels->demosaic8;
+    InBands(*services.workspace, source->height(),
+            [&](int32_t first, int32_t end) { interior(args, step, first, end); });
+  } else {
+    RunKernel(destination, words ? DemosaicInner16 : DemosaicInner8, source, &block);
+  }
   RunKernel(destination, words ? DemosaicEdge16 : DemosaicEdge8, source, &block);
   return 1;
 }
 
 void ConvertCameraFrame(int32_t color_mode, FilterSettings& filter, const AnalogSettings& analog,
-                        CameraImageBuffers& buffers, const ConversionServices& services) {
+                        CameraImageBuffers& buffers, const ConversionServices& given_services) {
   CImageBuffer* raw = buffers.RawBuffer(color_mode);
   if (raw == nullptr || raw->empty()) return;
+  // Without the camera's workspace this frame gets one of its own, on this thread alone.
+  std::optional<ConversionWorkspace> own_workspace;
+  ConversionServices services_with_workspace;
+  const ConversionServices* services_in_use = &given_services;
+  if (given_services.workspace == nullptr) {
+    own_workspace.emplace(1);
+    services_with_workspace = given_services;
+    services_with_workspace.workspace = &*own_workspace;
+    services_in_use = &services_with_workspace;
+  }
+  const ConversionServices& services = *services_in_use;
+  ConversionWorkspace& workspace = *services.workspace;
 
-  // 1. Mirroring; a temporary buffer that cannot be made leaves the frame as it came.
-  MirrorFrame(*raw, analog.mirror_h != 0, analog.mirror_v != 0);
+  // 1. Mirroring, in place through one row of scratch.
+  MirrorFrame(*raw, analog.mirror_h != 0, analog.mirror_v != 0,
+              workspace.RowScratch(static_cast<size_t>(raw->stride())));
 
   // 2. Automatic exposure: changes exposure or gain for later frames, never these pixels.
   if (services.auto_iris != nullptr) RunAutoIris(raw, analog.auto_iris, *services.auto_iris);
@@ -198,7 +328,11 @@ void ConvertCameraFrame(int32_t color_mode, FilterSettings& filter, const Analog
   // 5 to 9. Adjustments of the finished image.
   if (CImageBuffer* image = buffers.FinishedImage(color_mode);
       image != nullptr && !image->empty()) {
-    RunAdjustments(color_mode, *image, filter, buffers);
+    if (const fast::KernelSet* kernels = ActiveFastKernels(); kernels != nullptr) {
+      RunFusedAdjustments(color_mode, *image, filter, buffers, workspace, *kernels);
+    } else {
+      RunAdjustments(color_mode, *image, filter, buffers);
+    }
   }
 }
 

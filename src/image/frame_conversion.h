@@ -13,6 +13,7 @@
 namespace quorix {
 
 class AutoIrisControl;
+class ConversionWorkspace;
 
 // What a conversion needs from the camera besides its settings and buffers.
 struct ConversionServices {
@@ -20,6 +21,9 @@ struct ConversionServices {
   AutoIrisControl* auto_iris = nullptr;
   // Called after each automatic measurement has stored new gains; may be empty.
   std::function<void()> refresh_image_dialog;
+  // Worker threads, scratch row and tables kept between frames (the camera's); null: a
+  // conversion on the calling thread alone that makes what it needs for the one frame.
+  ConversionWorkspace* workspace = nullptr;
 };
 
 // The driver delivers a frame's rows tightly packed; moves them to the raw buffer's row stride

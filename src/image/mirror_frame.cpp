@@ -4,32 +4,64 @@
 #include <cstring>
 
 namespace quorix {
+namespace {
 
-bool MirrorFrame(CImageBuffer& raw, bool mirror_horizontal, bool flip_vertical) {
-  if (!mirror_horizontal && !flip_vertical) return true;
-  if (raw.empty()) return false;
-  CImageBuffer temporary;
-  if (!temporary.Create(raw.width(), raw.height(), raw.bits_per_pixel())) return false;
-  const int32_t height = raw.height();
-  const ptrdiff_t stride = raw.stride();
-  const size_t row_bytes = static_cast<size_t>(stride);
-  if (mirror_horizontal) {
-    // Pixels move whole: a 16-bit sample keeps its two bytes in order.
-    const ptrdiff_t bytes = raw.bytes_per_pixel();
-    const int32_t width = raw.width();
-    for (int32_t y = 0; y < height; ++y) {
-      const uint8_t* in = raw.bits() + y * stride;
-      uint8_t* out = temporary.bits() + (flip_vertical ? height - 1 - y : y) * stride;
+// `out` gets the pixels of `in` in reverse order.
+template <size_t kBytes>
+void ReversePixels(uint8_t* out, const uint8_t* in, int32_t width) {
+  for (int32_t x = 0; x < width; ++x) {
+    std::memcpy(out + static_cast<ptrdiff_t>(width - 1 - x) * kBytes,
+                in + static_cast<ptrdiff_t>(x) * kBytes, kBytes);
+  }
+}
+
+void ReverseRow(uint8_t* out, const uint8_t* in, int32_t width, int32_t bytes) {
+  switch (bytes) {
+    case 1:
+      ReversePixels<1>(out, in, width);
+      break;
+    case 2:
+      ReversePixels<2>(out, in, width);
+      break;
+    default:
       for (int32_t x = 0; x < width; ++x) {
-        std::memcpy(out + (width - 1 - x) * bytes, in + x * bytes, static_cast<size_t>(bytes));
+        std::memcpy(out + static_cast<ptrdiff_t>(width - 1 - x) * bytes,
+                    in + static_cast<ptrdiff_t>(x) * bytes, static_cast<size_t>(bytes));
       }
-    }
-    std::memcpy(raw.bits(), temporary.bits(), raw.byte_count());
-  } else {
-    std::memcpy(temporary.bits(), raw.bits(), raw.byte_count());
+      break;
+  }
+}
+
+}  // namespace
+
+bool MirrorFrame(CImageBuffer& raw, bool mirror_horizontal, bool flip_vertical,
+                 uint8_t* row_scratch) {
+  if (!mirror_horizontal && !flip_vertical) return true;
+  if (raw.empty() || row_scratch == nullptr) return false;
+  const int32_t height = raw.height();
+  const int32_t width = raw.width();
+  const int32_t bytes = raw.bytes_per_pixel();
+  const ptrdiff_t stride = raw.stride();
+  const size_t row_bytes = static_cast<size_t>(width) * static_cast<size_t>(bytes);
+  const auto row = [&](int32_t y) { return raw.bits() + y * stride; };
+  if (!flip_vertical) {
     for (int32_t y = 0; y < height; ++y) {
-      std::memcpy(raw.bits() + y * stride, temporary.bits() + (height - 1 - y) * stride, row_bytes);
+      ReverseRow(row_scratch, row(y), width, bytes);
+      std::memcpy(row(y), row_scratch, row_bytes);
     }
+    return true;
+  }
+  // Rows y and height - 1 - y trade places (each reversed when mirroring); a middle row of an
+  // odd height stays, reversed or not.
+  for (int32_t top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
+    if (mirror_horizontal) {
+      ReverseRow(row_scratch, row(top), width, bytes);
+      if (top != bottom) ReverseRow(row(top), row(bottom), width, bytes);
+    } else {
+      std::memcpy(row_scratch, row(top), row_bytes);
+      if (top != bottom) std::memcpy(row(top), row(bottom), row_bytes);
+    }
+    std::memcpy(row(bottom), row_scratch, row_bytes);
   }
   return true;
 }

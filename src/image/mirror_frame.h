@@ -5,9 +5,11 @@
 
 namespace quorix {
 
-// Reverses each row (horizontal) and/or the row order (vertical) of an 8- or 16-bit raw frame
-// through a temporary buffer of the frame's size. When that buffer cannot be made the frame stays
-// as it was and the result is false.
-bool MirrorFrame(CImageBuffer& raw, bool mirror_horizontal, bool flip_vertical);
+// Reverses each row (horizontal) and/or the row order (vertical) of a raw frame in place, with
+// `row_scratch` (at least one stride of bytes) as the only temporary. Pixels move whole, so a
+// 16-bit sample keeps its two bytes in order. False, with the frame unchanged, for an empty frame
+// or no scratch.
+bool MirrorFrame(CImageBuffer& raw, bool mirror_horizontal, bool flip_vertical,
+                 uint8_t* row_scratch);
 
 }  // namespace quorix

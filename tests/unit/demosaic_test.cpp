@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/bayer_layout.h"
+#include "image/fast/kernel_path.h"
 #include "image/image_buffer.h"
 #include "image/kernel_runner.h"
 #include "image/kernels/demosaic.h"
@@ -237,30 +238,42 @@ TEST(Demosaic, MatchesTheBilinearModelOnRandomMosaics) {
   }
 }
 
-TEST(Demosaic, FastInteriorMatchesTheReferenceBitForBit) {
-  std::mt19937 random(99);
-  const Size sizes[] = {{5, 5}, {6, 9}, {31, 17}, {64, 40}};
-  for (const Size size : sizes) {
-    for (int32_t mode = 0; mode < 4; ++mode) {
-      for (const int32_t bits : {8, 16}) {
-        for (const int32_t colour_bits : {bits == 8 ? 24 : 48, bits == 8 ? 32 : 64}) {
-          Mosaic mosaic(size.width, size.height, bits);
-          for (int32_t r = 0; r < size.height; ++r) {
-            for (int32_t c = 0; c < size.width; ++c) {
-              mosaic.Set(r, c, static_cast<int32_t>(random() % (bits == 8 ? 256 : 65536)));
+// On every kernel path this machine has (image/fast/kernel_path.h), the rows wider than one
+// piece of the optimised kernels included.
+TEST(Demosaic, OptimisedKernelsMatchTheReferencesBitForBit) {
+  KernelPath paths[3];
+  const int32_t path_count = SupportedKernelPaths(paths, 3);
+  for (int32_t p = 0; p < path_count; ++p) {
+    const ScopedKernelPath path(paths[p]);
+    SCOPED_TRACE(KernelPathName(paths[p]));
+    std::mt19937 random(99);
+    const Size sizes[] = {{5, 5}, {6, 9}, {9, 8}, {31, 17}, {64, 40}, {517, 7}, {533, 10}};
+    for (const Size size : sizes) {
+      for (int32_t mode = 0; mode < 4; ++mode) {
+        for (const int32_t bits : {8, 16}) {
+          for (const int32_t colour_bits : {bits == 8 ? 24 : 48, bits == 8 ? 32 : 64}) {
+            Mosaic mosaic(size.width, size.height, bits);
+            for (int32_t r = 0; r < size.height; ++r) {
+              for (int32_t c = 0; c < size.width; ++c) {
+                mosaic.Set(r, c, static_cast<int32_t>(random() % (bits == 8 ? 256 : 65536)));
+              }
             }
+            DemosaicParams params{mode, static_cast<int32_t>(random() % 401), 100,
+                                  static_cast<int32_t>(random() % 401)};
+            CImageBuffer fast, reference;
+            ASSERT_EQ(fast.Create(size.width, size.height, colour_bits), 1);
+            ASSERT_EQ(reference.Create(size.width, size.height, colour_bits), 1);
+            // Whatever the buffers held before (a fourth sample must stay) is the same in both.
+            for (size_t i = 0; i < fast.byte_count(); ++i) {
+              fast.bits()[i] = reference.bits()[i] = static_cast<uint8_t>(random());
+            }
+            const bool wide = bits == 16;
+            RunKernel(&fast, wide ? DemosaicInner16 : DemosaicInner8, &mosaic.raw, &params);
+            RunKernel(&reference, wide ? DemosaicInner16Reference : DemosaicInner8Reference,
+                      &mosaic.raw, &params);
+            ASSERT_EQ(std::memcmp(fast.bits(), reference.bits(), fast.byte_count()), 0)
+                << size.width << "x" << size.height << " mode " << mode << " bits " << bits;
           }
-          DemosaicParams params{mode, static_cast<int32_t>(random() % 401), 100,
-                                static_cast<int32_t>(random() % 401)};
-          CImageBuffer fast, reference;
-          ASSERT_EQ(fast.Create(size.width, size.height, colour_bits), 1);
-          ASSERT_EQ(reference.Create(size.width, size.height, colour_bits), 1);
-          const bool wide = bits == 16;
-          RunKernel(&fast, wide ? DemosaicInner16 : DemosaicInner8, &mosaic.raw, &params);
-          RunKernel(&reference, wide ? DemosaicInner16Reference : DemosaicInner8Reference,
-                    &mosaic.raw, &params);
-          ASSERT_EQ(std::memcmp(fast.bits(), reference.bits(), fast.byte_count()), 0)
-              << size.width << "x" << size.height << " mode " << mode << " bits " << bits;
         }
       }
     }

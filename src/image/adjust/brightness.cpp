@@ -4,17 +4,13 @@
 
 #include "image/adjust/adjust_kernels.h"
 #include "image/adjust/sample_access.h"
+#include "image/adjust/tone_curves.h"
 
 namespace quorix {
-namespace {
-
-using adjust::MapSamples;
-using adjust::ParamsAs;
-using adjust::SampleMax;
 
 // Darker: 1/255 per step down to 0 at -255. Brighter: 10/255 per step up to 11 at 255. Computed
 // in double, kept as float: the per-sample product is single precision.
-float BrightnessFactor(int32_t brightness) {
+float adjust::BrightnessFactor(int32_t brightness) {
   brightness = std::clamp(brightness, -255, 255);
   double f = 1.0;
   if (brightness < 0) f = 1.0 - -brightness * 0.00392156862745098;
@@ -22,11 +18,17 @@ float BrightnessFactor(int32_t brightness) {
   return static_cast<float>(f);
 }
 
+namespace {
+
+using adjust::MapSamples;
+using adjust::ParamsAs;
+using adjust::SampleMax;
+
 template <typename Sample>
 int32_t Brightness(const KernelArgs& args, int32_t channels) {
   const auto* p = ParamsAs<SingleValueParams>(args);
   if (p == nullptr || !adjust::BothHold<Sample>(args, channels)) return 0;
-  const float f = BrightnessFactor(p->value);
+  const float f = adjust::BrightnessFactor(p->value);
   const int32_t top = SampleMax<Sample>(p->sample_bits);
   const auto brighten = [f, top](int32_t v) {
     return std::min(static_cast<int32_t>(static_cast<float>(v) * f), top);

@@ -5,6 +5,7 @@
 
 #include "image/adjust/adjust_kernels.h"
 #include "image/adjust/sample_access.h"
+#include "image/adjust/tone_curves.h"
 
 namespace quorix {
 namespace {
@@ -46,6 +47,10 @@ int32_t Contrast(const KernelArgs& args, int32_t channels) {
 }
 
 }  // namespace
+
+std::vector<int32_t> adjust::ContrastTable(int32_t contrast, int32_t bits) {
+  return ContrastCurve<int32_t>(contrast, bits);
+}
 
 int32_t Contrast8(const KernelArgs& args) {
   return Contrast<uint8_t>(args, 1);

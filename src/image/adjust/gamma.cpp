@@ -5,6 +5,7 @@
 
 #include "image/adjust/adjust_kernels.h"
 #include "image/adjust/sample_access.h"
+#include "image/adjust/tone_curves.h"
 
 namespace quorix {
 namespace {
@@ -58,6 +59,22 @@ int32_t Gamma(const KernelArgs& args, int32_t channels, bool limit_exponent) {
 }
 
 }  // namespace
+
+namespace adjust {
+
+std::vector<int32_t> GammaTable8(int32_t gamma, bool limit_exponent) {
+  double e = GammaExponent(gamma);
+  if (limit_exponent) e = std::clamp(e, 0.001, 99.999);
+  const auto curve = Curve8(e);
+  return {curve.begin(), curve.end()};
+}
+
+std::vector<int32_t> GammaTable16(int32_t gamma, int32_t sample_bits) {
+  const auto curve = Curve16(GammaExponent(gamma), sample_bits);
+  return {curve.begin(), curve.end()};
+}
+
+}  // namespace adjust
 
 int32_t Gamma8(const KernelArgs& args) {
   return Gamma<uint8_t>(args, 1, false);

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "image/bayer_layout.h"
+#include "image/fast/kernel_path.h"
 #include "image/kernels/sample_access.h"
 
 namespace quorix {
@@ -121,73 +122,6 @@ int32_t InnerReference(const KernelArgs& args) {
   return 1;
 }
 
-// Byte offsets, from source site (y, x), of the sites that feed the output pixel there: both
-// greens, then for red and blue the site inside the block, the far column, the far row and the
-// diagonal (weights 9, 3, 3, 1).
-struct PixelPlan {
-  ptrdiff_t green[2];
-  ptrdiff_t red[4];
-  ptrdiff_t blue[4];
-};
-
-PixelPlan MakePlan(int32_t mode, int32_t y, int32_t x, ptrdiff_t step, ptrdiff_t stride) {
-  const BlockSites sites = FindBlockSites(mode, y, x);
-  const auto offset = [=](int32_t r, int32_t c) { return (r - y) * stride + (c - x) * step; };
-  const auto quad = [&](const ColorSites& q, ptrdiff_t* out) {
-    out[0] = offset(q.row, q.column);
-    out[1] = offset(q.row, q.far_column);
-    out[2] = offset(q.far_row, q.column);
-    out[3] = offset(q.far_row, q.far_column);
-  };
-  PixelPlan plan{};
-  plan.green[0] = offset(sites.green_row[0], sites.green_column[0]);
-  plan.green[1] = offset(sites.green_row[1], sites.green_column[1]);
-  quad(sites.red, plan.red);
-  quad(sites.blue, plan.blue);
-  return plan;
-}
-
-template <int kSourceBytes>
-inline void PlannedPixel(uint8_t* out, const uint8_t* site, const PixelPlan& plan,
-                         int64_t red_factor, int64_t blue_factor) {
-  using Format = SampleFormat<kSourceBytes>;
-  const auto load = [site](ptrdiff_t offset) { return Format::Load(site + offset); };
-  const auto interpolate = [&](const ptrdiff_t* q, int64_t factor) {
-    const int64_t sum = 9 * load(q[0]) + 3 * load(q[1]) + 3 * load(q[2]) + load(q[3]);
-    return std::min((factor * sum) >> 11, Format::kMax);
-  };
-  Format::Store(out, interpolate(plan.blue, blue_factor));
-  Format::Store(out + kSourceBytes,
-                std::min((load(plan.green[0]) + load(plan.green[1])) >> 1, Format::kMax));
-  Format::Store(out + 2 * kSourceBytes, interpolate(plan.red, red_factor));
-}
-
-// The same arithmetic with the site lookup taken out of the pixel loop: the layout repeats every
-// two columns, so each row needs two plans of byte offsets, one per column parity.
-template <int kSourceBytes>
-int32_t Inner(const KernelArgs& args) {
-  const Setup setup = ReadSetup(args);
-  const ptrdiff_t step = args.src_bytes_per_pixel;
-  const ptrdiff_t out_step = args.dst_bytes_per_pixel;
-  const int32_t end = args.width() - 2;
-  for (int32_t y = 2; y < args.height() - 2; ++y) {
-    const PixelPlan even = MakePlan(setup.mode, y, 2, step, args.src_stride);
-    const PixelPlan odd = MakePlan(setup.mode, y, 3, step, args.src_stride);
-    const uint8_t* site = args.SourceRow(y) + 2 * step;
-    uint8_t* out = args.DestinationRow(y) + 2 * out_step;
-    int32_t x = 2;
-    for (; x + 1 < end; x += 2) {
-      PlannedPixel<kSourceBytes>(out, site, even, setup.red_factor, setup.blue_factor);
-      PlannedPixel<kSourceBytes>(out + out_step, site + step, odd, setup.red_factor,
-                                 setup.blue_factor);
-      site += 2 * step;
-      out += 2 * out_step;
-    }
-    if (x < end) PlannedPixel<kSourceBytes>(out, site, even, setup.red_factor, setup.blue_factor);
-  }
-  return 1;
-}
-
 // A site index one or two places outside 0 .. count - 1 is replaced by the site four places
 // further in, which carries the same colour. In pictures too small for that, two places further
 // in; and in a single row or column, which has no second site of the colour, the nearest site.
@@ -235,16 +169,72 @@ int32_t Edge(const KernelArgs& args) {
 
 }  // namespace
 
+bool PrepareFastDemosaic(const DemosaicParams& block, int32_t src_bytes_per_pixel,
+                         int32_t dst_bytes_per_pixel, fast::DemosaicStep* step) {
+  const bool words = src_bytes_per_pixel == 2;
+  const bool known =
+      words ? dst_bytes_per_pixel == 6 || dst_bytes_per_pixel == 8
+            : src_bytes_per_pixel == 1 && (dst_bytes_per_pixel == 3 || dst_bytes_per_pixel == 4);
+  const int64_t red = GainFactor(block.gain_red);
+  const int64_t blue = GainFactor(block.gain_blue);
+  if (!known || red > fast::kMaxDemosaicFactor || blue > fast::kMaxDemosaicFactor) return false;
+  *step = {block.bayer_mode, static_cast<uint32_t>(red), static_cast<uint32_t>(blue)};
+  return true;
+}
+
+namespace {
+
+template <int kSourceBytes>
+int32_t Inner(const KernelArgs& args) {
+  const fast::KernelSet* kernels = ActiveFastKernels();
+  const auto* params = static_cast<const DemosaicParams*>(args.params);
+  fast::DemosaicStep step;
+  if (kernels == nullptr ||
+      !PrepareFastDemosaic(params != nullptr ? *params : DemosaicParams{}, args.src_bytes_per_pixel,
+                           args.dst_bytes_per_pixel, &step) ||
+      args.src_bytes_per_pixel != kSourceBytes) {
+    return InnerReference<kSourceBytes>(args);
+  }
+  (kSourceBytes == 1 ? kernels->demosaic8 : kernels->demosaic16)(args, step, 0, args.height());
+  return 1;
+}
+
+}  // namespace
+
 int32_t DemosaicInner8(const KernelArgs& args) {
   return Inner<1>(args);
 }
+namespace {
+
+template <int kSourceBytes>
+int32_t EdgeOfPath(const KernelArgs& args) {
+  const fast::KernelSet* kernels = ActiveFastKernels();
+  const auto* params = static_cast<const DemosaicParams*>(args.params);
+  fast::DemosaicStep step;
+  if (kernels != nullptr && args.src_bytes_per_pixel == kSourceBytes &&
+      PrepareFastDemosaic(params != nullptr ? *params : DemosaicParams{}, args.src_bytes_per_pixel,
+                          args.dst_bytes_per_pixel, &step) &&
+      (kSourceBytes == 1 ? kernels->demosaic_edge8 : kernels->demosaic_edge16)(args, step)) {
+    return 1;
+  }
+  return Edge<kSourceBytes>(args);
+}
+
+}  // namespace
+
 int32_t DemosaicEdge8(const KernelArgs& args) {
-  return Edge<1>(args);
+  return EdgeOfPath<1>(args);
 }
 int32_t DemosaicInner16(const KernelArgs& args) {
   return Inner<2>(args);
 }
 int32_t DemosaicEdge16(const KernelArgs& args) {
+  return EdgeOfPath<2>(args);
+}
+int32_t DemosaicEdge8Reference(const KernelArgs& args) {
+  return Edge<1>(args);
+}
+int32_t DemosaicEdge16Reference(const KernelArgs& args) {
   return Edge<2>(args);
 }
 int32_t DemosaicInner8Reference(const KernelArgs& args) {

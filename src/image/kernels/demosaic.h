@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "image/fast/fast_kernels.h"
 #include "image/kernel.h"
 
 namespace quorix {
@@ -25,9 +26,18 @@ int32_t DemosaicEdge8(const KernelArgs& args);
 int32_t DemosaicInner16(const KernelArgs& args);
 int32_t DemosaicEdge16(const KernelArgs& args);
 
-// The interior kernels as first written, one site lookup per pixel: the yardstick that the
-// interior kernels above are tested against.
+// The optimised interior kernel's set-up for `block` and these pixel sizes; false when the
+// reference must run (gains beyond the optimised arithmetic, pixel sizes it does not know).
+bool PrepareFastDemosaic(const DemosaicParams& block, int32_t src_bytes_per_pixel,
+                         int32_t dst_bytes_per_pixel, fast::DemosaicStep* step);
+
+// The interior kernels above dispatch to the optimised kernels of the active path
+// (image/fast/kernel_path.h). These are the plain versions, one site lookup per pixel: the
+// yardstick that the optimised kernels are tested against, and what runs when references are
+// forced.
 int32_t DemosaicInner8Reference(const KernelArgs& args);
 int32_t DemosaicInner16Reference(const KernelArgs& args);
+int32_t DemosaicEdge8Reference(const KernelArgs& args);
+int32_t DemosaicEdge16Reference(const KernelArgs& args);
 
 }  // namespace quorix

@@ -1,0 +1,120 @@
+// End to end through the public API: an emulated camera at the 40 MHz clock, full frame, wait
+// time 0, colour mode 24 bits with every image step active, continuous capture with messages and
+// copies for a span of camera time. Prints the frames the camera delivered, the frames the library
+// converted and announced, the difference (skipped), and the process's CPU time per converted
+// frame (which includes the emulated camera rendering its frames).
+//
+//   quorix_end_to_end [camera seconds, default 60] [clock speed factor, default 1]
+//
+// The speed factor runs the camera's clock faster than real time; keep it at 1 on a shared
+// machine unless the conversion has cores to spare, or frames are skipped for want of CPU.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "QuorixEmu.h"
+#include "QuorixSdk.h"
+
+namespace {
+
+struct Totals {
+  int64_t converted = 0;
+  int64_t errors = 0;
+  int32_t width = 0, height = 0, bits = 0;
+};
+
+void Drain(QuorixWindow window, Totals& totals, int32_t timeout_ms) {
+  QuorixMessage message;
+  while (QuorixLinux_GetMessage(window, &message, timeout_ms) == 1) {
+    timeout_ms = 0;
+    if (message.message == QUORIX_MSG_FRAME && message.wparam != 0) {
+      ++totals.converted;
+      const auto* info = reinterpret_cast<const QuorixFrameInfo*>(message.wparam);
+      if (info != nullptr && totals.width == 0) {
+        totals.width = info->width;
+        totals.height = info->height;
+        totals.bits = info->bits_per_pixel;
+      }
+    } else {
+      ++totals.errors;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double camera_seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+  const double speed = argc > 2 ? std::atof(argv[2]) : 1.0;
+  if (camera_seconds <= 0 || speed <= 0) {
+    std::fprintf(stderr, "usage: %s [camera seconds > 0] [speed factor > 0]\n", argv[0]);
+    return 2;
+  }
+  // Settings go to a folder of this run, not to the user's own.
+  const std::filesystem::path settings =
+      std::filesystem::temp_directory_path() /
+      ("quorix-end-to-end-" + std::to_string(static_cast<long long>(std::time(nullptr))));
+  std::filesystem::create_directories(settings);
+  setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+  QuorixEmu_Configure(1);
+
+  QuorixWindow window = QuorixLinux_CreateWindow();
+  const QuorixHandle camera = Quorix_Initialize(window);
+  if (camera == 0 || Quorix_GetLastError(camera) != 0) {
+    std::fprintf(stderr, "no camera (error %d)\n", camera == 0 ? -1 : Quorix_GetLastError(camera));
+    return 1;
+  }
+  Quorix_SetColorMode(camera, 24);
+  Quorix_SetHalfClock(camera, 2);  // 40 MHz
+  Quorix_SetWaitTime(camera, 0);
+  Quorix_SetMirrorH(camera, 1);
+  Quorix_SetMirrorV(camera, 1);
+  Quorix_SetAutoIris(camera, 2);
+  Quorix_SetBayerGainAuto(camera, 1);
+  Quorix_SetHue(camera, 30);
+  Quorix_SetSaturation(camera, 40);
+  Quorix_SetGamma(camera, 150);
+  Quorix_SetContrast(camera, 30);
+  Quorix_SetSharpness(camera, 15);
+  Quorix_SetBrightness(camera, 40);
+  QuorixEmu_SetSpeed(speed);
+
+  std::vector<uint8_t> buffer(static_cast<size_t>(1360) * 1024 * 3);
+  Totals totals;
+  const std::clock_t cpu_start = std::clock();
+  const auto wall_start = std::chrono::steady_clock::now();
+  if (Quorix_CallBackPreview(camera, window, buffer.data(), static_cast<int32_t>(buffer.size()),
+                             0) != 1) {
+    std::fprintf(stderr, "capture did not start (error %d)\n", Quorix_GetLastError(camera));
+    return 1;
+  }
+  const auto wall_span = std::chrono::duration<double>(camera_seconds / speed);
+  while (std::chrono::steady_clock::now() - wall_start < wall_span) Drain(window, totals, 100);
+  Quorix_StopPreview(camera);
+  Drain(window, totals, 200);
+  const double cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const double wall_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+  const int64_t delivered = QuorixEmu_GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED);
+  Quorix_Release(camera);
+  QuorixLinux_DestroyWindow(window);
+  std::filesystem::remove_all(settings);
+
+  std::printf("camera time %.1f s at speed %.2f (wall %.1f s), frames %d x %d, %d bpp\n",
+              camera_seconds, speed, wall_seconds, totals.width, totals.height, totals.bits);
+  std::printf("frames delivered by the camera: %lld\n", static_cast<long long>(delivered));
+  std::printf("frames converted and announced: %lld\n", static_cast<long long>(totals.converted));
+  std::printf("frames skipped:                 %lld\n",
+              static_cast<long long>(delivered - totals.converted));
+  std::printf("error messages:                 %lld\n", static_cast<long long>(totals.errors));
+  std::printf(
+      "process CPU time per converted frame: %.2f ms (%.1f%% of one core)\n",
+      totals.converted > 0 ? 1000.0 * cpu_seconds / static_cast<double>(totals.converted) : 0.0,
+      100.0 * cpu_seconds / wall_seconds);
+  return totals.converted > 0 ? 0 : 1;
+}

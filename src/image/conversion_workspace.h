@@ -1,0 +1,54 @@
+// What the frame conversion keeps between frames so that converting one allocates nothing: the
+// worker threads that run its steps in row bands, a row for the mirror step, and the combined
+// gamma, contrast and brightness table, made again only when one of those settings changes.
+// A camera owns one, made with it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/worker_pool.h"
+
+namespace quorix {
+
+// A table over every in-range sample value (0 .. top) that applies gamma, contrast and
+// brightness in that order, as far as each is active.
+struct ToneCurve {
+  const int32_t* entries = nullptr;  // null when all three are neutral
+  int32_t top = 255;
+  // Samples above top: multiplied when brightness is the only active step, else the last entry.
+  bool wild_multiplies = false;
+  float factor = 1.0F;
+};
+
+// The sample formats of the adjustment steps: 8-bit gray, 16-bit gray, 8-bit colour, 16-bit
+// colour. Their gamma curves differ slightly (the 8-bit colour one limits its exponent).
+enum class SampleFormat : int32_t { kGray8, kGray16, kColor8, kColor16 };
+
+class ConversionWorkspace {
+ public:
+  explicit ConversionWorkspace(int32_t threads = WorkerPool::DefaultThreadCount());
+
+  WorkerPool& pool() { return pool_; }
+  // At least `bytes` bytes of scratch for one row.
+  uint8_t* RowScratch(size_t bytes);
+  // The table for these settings; brightness 0 leaves it out. Valid until the next call.
+  ToneCurve Curve(SampleFormat format, int32_t sample_bits, int32_t gamma, int32_t contrast,
+                  int32_t brightness);
+
+ private:
+  struct CurveKey {
+    SampleFormat format;
+    int32_t sample_bits, gamma, contrast, brightness;
+    bool operator==(const CurveKey&) const = default;
+  };
+
+  WorkerPool pool_;
+  std::vector<uint8_t> row_;
+  bool have_curve_ = false;
+  CurveKey curve_key_{};
+  ToneCurve curve_;
+  std::vector<int32_t> curve_entries_;
+};
+
+}  // namespace quorix

@@ -1,0 +1,65 @@
+// A small fixed set of worker threads that run one task in bands: the frame conversion splits its
+// steps into row bands on them. Made once (with the camera), never per frame; idle workers sleep
+// on a condition variable and cost nothing; the destructor stops and joins them.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace quorix {
+
+class WorkerPool {
+ public:
+  using Task = void (*)(void* context, int32_t band, int32_t bands);
+
+  // `threads` counts the caller of Run too: 1 makes no worker thread. Limited to 1..64.
+  explicit WorkerPool(int32_t threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // One per processor, at least 1.
+  static int32_t DefaultThreadCount();
+
+  int32_t thread_count() const { return static_cast<int32_t>(workers_.size()) + 1; }
+
+  // Runs task(context, band, thread_count()) for every band, band 0 on the calling thread, and
+  // returns when all have finished. Calls from several threads take turns.
+  void Run(Task task, void* context);
+
+  // The same for any callable f(band, bands), without allocating.
+  template <typename F>
+  void RunBands(F& f) {
+    Run([](void* c, int32_t band, int32_t bands) { (*static_cast<F*>(c))(band, bands); }, &f);
+  }
+
+ private:
+  void WorkerLoop(int32_t band);
+
+  std::mutex run_turn_;  // one Run at a time
+  std::mutex mutex_;
+  std::condition_variable start_;
+  std::condition_variable finished_;
+  Task task_ = nullptr;
+  void* context_ = nullptr;
+  uint64_t generation_ = 0;  // counts Runs; a worker runs each generation once
+  int32_t pending_ = 0;      // workers still running the current generation
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+// Rows [first, end) of band `band` of `bands` over rows [0, rows): contiguous, in order, sizes
+// differing by at most one.
+struct RowBand {
+  int32_t first;
+  int32_t end;
+};
+constexpr RowBand BandRows(int32_t rows, int32_t band, int32_t bands) {
+  return {static_cast<int32_t>(static_cast<int64_t>(rows) * band / bands),
+          static_cast<int32_t>(static_cast<int64_t>(rows) * (band + 1) / bands)};
+}
+
+}  // namespace quorix

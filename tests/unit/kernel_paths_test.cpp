@@ -1,0 +1,252 @@
+// The optimised conversion (vector kernels, fused steps, row bands on worker threads) against the
+// reference kernels run step after step: random frames and settings in every colour mode, on
+// every kernel path this machine has and on one and on several threads, byte for byte.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "image/camera_buffers.h"
+#include "image/color_mode.h"
+#include "image/conversion_workspace.h"
+#include "image/fast/kernel_path.h"
+#include "image/frame_conversion.h"
+#include "image/worker_pool.h"
+#include "image_test_frames.h"
+
+namespace quorix {
+
+// Allocations counted while a test asks for it (this test program's operator new).
+std::atomic<bool> g_count_allocations{false};
+std::atomic<int64_t> g_allocations{0};
+
+}  // namespace quorix
+
+// The replacements pair malloc with free; the compiler only sees the names new and delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+void* CountedAllocation(std::size_t size) noexcept {
+  if (quorix::g_count_allocations.load(std::memory_order_relaxed)) {
+    quorix::g_allocations.fetch_add(1, std::memory_order_relaxed);
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+// Every plain form is replaced, so that each pointer goes back to the free that matches it.
+void* operator new(std::size_t size) {
+  if (void* p = CountedAllocation(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = CountedAllocation(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace quorix {
+namespace {
+
+struct Case {
+  int32_t mode, width, height;
+};
+
+// A raw frame, settings, and what the conversion makes of them.
+struct Scenario {
+  int32_t mode = 0;
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> raw;
+  FilterSettings filter;
+  AnalogSettings analog;
+};
+
+int32_t Pick(std::mt19937& random, int32_t low, int32_t high) {
+  return low + static_cast<int32_t>(random() % static_cast<uint32_t>(high - low + 1));
+}
+
+// Each step active or neutral at random; 16-bit frames sometimes carry samples above 10 bits.
+Scenario MakeScenario(const Case& c, std::mt19937& random) {
+  Scenario s;
+  s.mode = c.mode;
+  s.width = c.width;
+  s.height = c.height;
+  const bool words = ColorModeUsesWordSamples(c.mode);
+  CImageBuffer raw;
+  raw.Create(c.width, c.height, words ? 16 : 8);
+  const bool wild = words && random() % 3 == 0;
+  const int32_t top = words ? (wild ? 65535 : 1023) : 255;
+  testing_frames::Fill(raw, [&](int32_t, int32_t) { return Pick(random, 0, top); });
+  s.raw.assign(raw.bits(), raw.bits() + raw.byte_count());
+  const auto maybe = [&](int32_t low, int32_t high, int32_t neutral) {
+    return random() % 4 == 0 ? neutral : Pick(random, low, high);
+  };
+  FilterSettings& f = s.filter;
+  f.hue = maybe(-360, 360, 0);
+  f.saturation = maybe(-255, 255, 0);
+  f.gamma = maybe(0, 200, 100);
+  f.contrast = maybe(-127, 127, 0);
+  f.sharpness = maybe(0, 30, 0);
+  f.brightness = maybe(-255, 255, 0);
+  f.bayer_mode = Pick(random, 0, 3);
+  f.bayer_gain_red = Pick(random, 0, 400);
+  f.bayer_gain_green = 100;
+  f.bayer_gain_blue = Pick(random, 0, 400);
+  f.bayer_gain_auto = random() % 4 == 0 ? 1 : 0;
+  f.gray_mode = Pick(random, 0, 2);
+  f.gray_gain_r = maybe(0, 255, 128);
+  f.gray_gain_g1 = maybe(0, 255, 128);
+  f.gray_gain_g2 = maybe(0, 255, 128);
+  f.gray_gain_b = maybe(0, 255, 128);
+  f.gray_offset_r = Pick(random, -255, 255);
+  s.analog.mirror_h = Pick(random, 0, 1);
+  s.analog.mirror_v = Pick(random, 0, 1);
+  return s;
+}
+
+// The finished image of the scenario's mode, converted on `path` with `threads` threads.
+std::vector<uint8_t> Convert(const Scenario& s, KernelPath path, int32_t threads) {
+  const ScopedKernelPath chosen(path);
+  CameraImageBuffers buffers;
+  EXPECT_TRUE(buffers.CreateEmpty());
+  const bool words = ColorModeUsesWordSamples(s.mode);
+  CImageBuffer& raw = *buffers.RawBuffer(s.mode);
+  raw.Create(s.width, s.height, words ? 16 : 8);
+  std::memcpy(raw.bits(), s.raw.data(), s.raw.size());
+  if (!words) buffers.color24->Create(s.width, s.height, 24);
+  CImageBuffer& finished = *buffers.FinishedImage(s.mode);
+  if (&finished != &raw) finished.Create(s.width, s.height, ColorModeBitsPerPixel(s.mode));
+  FilterSettings filter = s.filter;
+  ConversionWorkspace workspace(threads);
+  ConversionServices services;
+  services.workspace = &workspace;
+  // Twice: the second frame reuses the workspace's tables and the work copy.
+  ConvertCameraFrame(s.mode, filter, s.analog, buffers, services);
+  std::memcpy(raw.bits(), s.raw.data(), s.raw.size());
+  filter = s.filter;
+  ConvertCameraFrame(s.mode, filter, s.analog, buffers, services);
+  return {finished.bits(), finished.bits() + finished.byte_count()};
+}
+
+TEST(KernelPaths, EveryPathAndThreadCountConvertsLikeTheReferences) {
+  KernelPath paths[3];
+  const int32_t path_count = SupportedKernelPaths(paths, 3);
+  std::mt19937 random(20261212);
+  const Case sizes[] = {{0, 5, 5}, {0, 7, 6}, {0, 300, 11}, {0, 2, 3}, {0, 64, 9}};
+  for (int32_t mode = 0; mode <= 5; ++mode) {
+    for (const Case& size : sizes) {
+      for (int32_t round = 0; round < 6; ++round) {
+        const Scenario s = MakeScenario({mode, size.width, size.height}, random);
+        const std::vector<uint8_t> expected = Convert(s, KernelPath::kReference, 1);
+        for (int32_t p = 0; p < path_count; ++p) {
+          for (const int32_t threads : {1, 3}) {
+            ASSERT_EQ(Convert(s, paths[p], threads), expected)
+                << KernelPathName(paths[p]) << ", " << threads << " threads, mode " << mode << ", "
+                << size.width << "x" << size.height << ", round " << round << ": hue "
+                << s.filter.hue << " saturation " << s.filter.saturation << " gamma "
+                << s.filter.gamma << " contrast " << s.filter.contrast << " sharpness "
+                << s.filter.sharpness << " brightness " << s.filter.brightness;
+          }
+        }
+      }
+    }
+  }
+}
+
+// After the first frame has made the work copy and the tables, converting frames with every step
+// active allocates nothing, on every path but the references and on several threads; a changed
+// setting rebuilds its table once.
+TEST(KernelPaths, FramesAfterTheFirstAllocateNothing) {
+  std::mt19937 random(7);
+  for (int32_t mode = 0; mode <= 5; ++mode) {
+    Scenario s = MakeScenario({mode, 64, 16}, random);
+    FilterSettings& f = s.filter;
+    f.hue = 20, f.saturation = 30, f.gamma = 130, f.contrast = 20, f.sharpness = 10;
+    f.brightness = 15, f.gray_mode = 1, f.gray_gain_r = 140, f.bayer_gain_auto = 1;
+    s.analog.mirror_h = 1, s.analog.mirror_v = 1;
+    const bool words = ColorModeUsesWordSamples(mode);
+    CameraImageBuffers buffers;
+    ASSERT_TRUE(buffers.CreateEmpty());
+    CImageBuffer& raw = *buffers.RawBuffer(mode);
+    raw.Create(s.width, s.height, words ? 16 : 8);
+    if (!words) buffers.color24->Create(s.width, s.height, 24);
+    CImageBuffer& finished = *buffers.FinishedImage(mode);
+    if (&finished != &raw) finished.Create(s.width, s.height, ColorModeBitsPerPixel(mode));
+    ConversionWorkspace workspace(3);
+    ConversionServices services;
+    services.workspace = &workspace;
+    ConvertCameraFrame(mode, s.filter, s.analog, buffers, services);
+    if (ActiveFastKernels() == nullptr) continue;  // the references make their tables per call
+    g_allocations = 0;
+    g_count_allocations = true;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+      std::memcpy(raw.bits(), s.raw.data(), s.raw.size());
+      ConvertCameraFrame(mode, s.filter, s.analog, buffers, services);
+    }
+    g_count_allocations = false;
+    EXPECT_EQ(g_allocations.load(), 0) << "mode " << mode;
+  }
+}
+
+// Every band runs once per Run, on as many threads as asked for, and the pool stops cleanly.
+TEST(WorkerPool, RunsEachBandOnceAndStops) {
+  for (const int32_t threads : {1, 2, 5}) {
+    WorkerPool pool(threads);
+    ASSERT_EQ(pool.thread_count(), threads);
+    for (int32_t run = 0; run < 50; ++run) {
+      std::vector<std::atomic<int32_t>> hits(static_cast<size_t>(threads));
+      auto task = [&](int32_t band, int32_t bands) {
+        EXPECT_EQ(bands, threads);
+        hits[static_cast<size_t>(band)].fetch_add(1);
+      };
+      pool.RunBands(task);
+      for (const auto& hit : hits) ASSERT_EQ(hit.load(), 1);
+    }
+  }
+}
+
+TEST(WorkerPool, BandsCoverTheRowsInOrder) {
+  for (const int32_t rows : {0, 1, 7, 1024}) {
+    for (const int32_t bands : {1, 2, 3, 8}) {
+      int32_t next = 0;
+      for (int32_t band = 0; band < bands; ++band) {
+        const RowBand range = BandRows(rows, band, bands);
+        EXPECT_EQ(range.first, next);
+        EXPECT_GE(range.end, range.first);
+        next = range.end;
+      }
+      EXPECT_EQ(next, rows);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorix
