@@ -330,7 +330,8 @@ QUORIX_API int32_t Quorix_Height(QuorixHandle camera);
 /* Loads a file of 8-byte records (two little-endian 32-bit integers each; a trailing partial
  * record is ignored) as the camera's configuration list, replacing the previous one. 1 when the
  * file was read (also when shorter than one record), 0 when it cannot be opened or read (nothing
- * is recorded; the previous list stays). */
+ * is recorded; the previous list stays). Only regular files of at most 1 MiB (131072 records)
+ * are read: a larger file, a folder, a device or a pipe returns 0 at once without waiting. */
 QUORIX_API int32_t Quorix_LoadConfigFileA(QuorixHandle camera, const char* path);
 /* The same with a UTF-16 name, converted to the ANSI code page (Windows) or UTF-8 (Linux). A name
  * that cannot be converted or needs more than 1022 bytes records error 12 and returns 0. */
@@ -342,7 +343,8 @@ QUORIX_API int32_t Quorix_LoadConfigFileW(QuorixHandle camera, const QuorixWChar
  * as format QUORIX_FILE_...: BMP of the image's depth, the raw pixel memory, progressive JPEG at
  * quality 100, 70 or 20, PNG, or uncompressed TIFF. The frame's first line is at the top of the
  * picture; 10-bit samples are stored x 64 in 16-bit PNG and TIFF samples, / 4 in JPEG. An existing
- * file is replaced. 1 when the file was written. 0 with error 1 when there is no device or no
+ * file is replaced only once the new one is complete (it is written beside it first): a save that
+ * fails leaves it untouched. 1 when the file was written. 0 with error 1 when there is no device or no
  * image has been captured yet; 0 without an error when the file cannot be written (missing
  * folder, disk full, a codec error) or the format code is unknown (nothing is written). */
 QUORIX_API int32_t Quorix_SaveImage(QuorixHandle camera, const char* path, int32_t format);
