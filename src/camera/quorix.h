@@ -24,7 +24,6 @@
 
 namespace quorix {
 
-
 class CImageBuffer;
 
 // The exposure arithmetic last used, shown by the Analog dialog.
@@ -148,6 +147,9 @@ class CQuorix {
   void StopRecording() { recorder_.Stop(); }
   // The capture thread's announcement of a new finished image (the recorder's new-frame flag).
   void NotifyRecorder() { recorder_.NotifyNewFrame(); }
+  // Capture has ended for any reason (device lost, a failed frame, stopped): a recording takes
+  // the image announced last and finishes its file now. Never waits; any thread, any lock.
+  void NotifyRecorderCaptureEnded() { recorder_.CaptureEnded(); }
   bool IsRecording() const { return recorder_.recording(); }
 
   QuorixWindow notify_window() const { return notify_window_; }

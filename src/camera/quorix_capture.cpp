@@ -432,6 +432,7 @@ void CQuorix::PreviewLoop() {
     if (waited == kWaitFailed) {
       if (run_flag == 0) break;  // the transfer ended because capture is being stopped
       run_flag = 0;
+      NotifyRecorderCaptureEnded();
       PostFrameError(QUORIX_ERR_TRANSFER_STOPPED);
       RecordError(QUORIX_ERR_TRANSFER_STOPPED);
       break;
