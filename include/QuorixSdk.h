@@ -353,10 +353,14 @@ QUORIX_API int32_t Quorix_SaveImage(QuorixHandle camera, const char* path, int32
 QUORIX_API int32_t Quorix_SaveImageW(QuorixHandle camera, const QuorixWChar* path,
                                      int32_t format);
 /* Records the live picture of continuous capture into an uncompressed 24-bit AVI file for
- * duration_ms milliseconds; the file is finished (index, frame count, measured rate) when the time
- * is up, or when capture stops earlier. 1 when recording started. Errors: 9 null or empty name,
- * 1 no device, 4 preview window not available, 12 capture could not start or the file could not
- * be opened, 3 record thread not started. */
+ * duration_ms milliseconds, counted from the first frame; the file is finished (index, frame
+ * count, rate measured up to its last frame) with the first frame past that time, one second
+ * after it when no frame comes, or as soon as capture ends for any reason (stopped, closed,
+ * released, camera lost). Recordings that may pass 4 GiB are written as OpenDML (AVI 2.0) files
+ * whose first part stays a plain AVI file. When the disk fills, the file is finished with the
+ * frames that fit and error 12 is recorded. 1 when recording started. Errors: 9 null or empty
+ * name, 1 no device, 4 preview window not available, 12 capture could not start or the file
+ * could not be opened, 3 record thread not started. */
 QUORIX_API int32_t Quorix_Record(QuorixHandle camera, const char* path, int32_t duration_ms,
                                  int32_t preview);
 /* As Quorix_Record with a UTF-16 name; a name that cannot be converted records error 12. */

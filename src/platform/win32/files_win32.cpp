@@ -122,8 +122,8 @@ std::optional<std::vector<uint8_t>> ReadRegularFile(const char* path, size_t max
   if (path == nullptr || path[0] == '\0') return std::nullopt;
   // Folders do not open without FILE_FLAG_BACKUP_SEMANTICS; a pipe without a server fails at
   // once; devices and pipes that do open are refused by their type before any read.
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::optional<std::vector<uint8_t>> content;
   LARGE_INTEGER size{};
