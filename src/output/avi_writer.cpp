@@ -68,8 +68,9 @@ int32_t AviWriter::Open(const char* path, int32_t width, int32_t height, uint16_
   frame_bytes_ = static_cast<uint32_t>(frame_bytes);
   // Today's layout whenever the whole recording fits one RIFF; room for OpenDML otherwise.
   open_dml_ = kHeaderSize + max_frames * (ChunkBytes() + 16) + 8 > kMaxRiffBytes;
-  if (open_dml_ && kOpenDmlHeaderSize + ChunkBytes() + ClosingBytes(true, 1) > riff_limit_) {
-    riff_limit_ = kMaxRiffBytes;  // a limit below one frame would make no file at all
+  riff_bytes_ = riff_limit_;
+  if (open_dml_ && kOpenDmlHeaderSize + ChunkBytes() + ClosingBytes(true, 1) > riff_bytes_) {
+    riff_bytes_ = kMaxRiffBytes;  // a limit below one frame would make no file at all
   }
   if (!file_.OpenForWrite(path)) {
     Reset();
@@ -133,7 +134,7 @@ bool AviWriter::WriteHeader() {
 
 int32_t AviWriter::WriteFrame(const uint8_t* pixels) {
   if (!file_.is_open() || pixels == nullptr || refused_ || sealed_) return 0;
-  const uint64_t limit = open_dml_ ? riff_limit_ : kMaxRiffBytes;
+  const uint64_t limit = open_dml_ ? riff_bytes_ : kMaxRiffBytes;
   const auto fits = [&] {
     const Riff& riff = riffs_.back();
     return good_end_ - riff.start + ChunkBytes() +

@@ -91,6 +91,7 @@ class AviWriter {
   bool DropLastFrame();
 
   uint64_t riff_limit_;
+  uint64_t riff_bytes_ = 0;  // the limit for the open file
   OutputFile file_;
   AviFileHeaderLe header_{};
   bool open_dml_ = false;

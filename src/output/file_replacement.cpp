@@ -61,7 +61,7 @@ bool FileReplacement::Commit() {
     return true;
   }
   const bool done = platform::FlushFileToDisk(temporary_.c_str()) &&
-                    platform::ReplaceFile(temporary_.c_str(), target_.c_str());
+                    platform::RenameOver(temporary_.c_str(), target_.c_str());
   if (!done) platform::RemoveFile(temporary_.c_str());
   temporary_.clear();
   return done;

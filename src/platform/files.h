@@ -54,9 +54,9 @@ struct ReplaceTarget {
 };
 ReplaceTarget ResolveReplaceTarget(const char* path);
 
-// Puts `source` in the place of `target` in one step: a reader sees the old file or the new one,
-// never a mix. Both must be in the same folder.
-bool ReplaceFile(const char* source, const char* target);
+// Renames `source` over `target`, putting it in the target's place in one step: a reader sees the
+// old file or the new one, never a mix. Both must be in the same folder.
+bool RenameOver(const char* source, const char* target);
 bool RemoveFile(const char* path);
 // Flushes a file written by another library (by path) to the disk.
 bool FlushFileToDisk(const char* path);

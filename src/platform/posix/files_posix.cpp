@@ -87,7 +87,7 @@ ReplaceTarget ResolveReplaceTarget(const char* path) {
   return target;
 }
 
-bool ReplaceFile(const char* source, const char* target) {
+bool RenameOver(const char* source, const char* target) {
   return source != nullptr && target != nullptr && rename(source, target) == 0;
 }
 

@@ -100,7 +100,7 @@ ReplaceTarget ResolveReplaceTarget(const char* path) {
   return {path, FileKind::kRegular};
 }
 
-bool ReplaceFile(const char* source, const char* target) {
+bool RenameOver(const char* source, const char* target) {
   return source != nullptr && target != nullptr &&
          MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
