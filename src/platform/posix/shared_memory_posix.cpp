@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 
 namespace quorix::platform {
 namespace {
@@ -55,6 +57,46 @@ bool CreateSharedMemory(const std::string& name, size_t size, SharedMemory& memo
   }
   MapWhole(fd, memory);
   return true;
+}
+
+bool CreateProcessSharedMemory(const std::string& name, size_t size, SharedMemory& memory) {
+  // A memory file without a name in the file system: nothing outside this process can open it,
+  // and it goes with the process. Each mapping holds its own descriptor, so CloseSharedMemory
+  // treats it like any other.
+  static std::mutex objects_lock;
+  static std::map<std::string, int> objects;
+  std::lock_guard lock(objects_lock);
+  auto found = objects.find(name);
+  if (found == objects.end()) {
+    const int fd = memfd_create(name.c_str(), MFD_CLOEXEC);
+    if (fd < 0) return false;
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+      close(fd);
+      return false;
+    }
+    found = objects.emplace(name, fd).first;
+  }
+  const int fd = dup(found->second);
+  if (fd < 0) return false;
+  MapWhole(fd, memory);
+  return true;
+}
+
+void RemoveSharedMemoryName(const std::string& name) {
+  shm_unlink(PosixName(name).c_str());
+}
+
+uint64_t AtomicLoad64(const void* word) {
+  return __atomic_load_n(static_cast<const uint64_t*>(word), __ATOMIC_SEQ_CST);
+}
+
+void AtomicStore64(void* word, uint64_t value) {
+  __atomic_store_n(static_cast<uint64_t*>(word), value, __ATOMIC_SEQ_CST);
+}
+
+bool AtomicCompareExchange64(void* word, uint64_t expected, uint64_t desired) {
+  return __atomic_compare_exchange_n(static_cast<uint64_t*>(word), &expected, desired, false,
+                                     __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
 }
 
 void CloseSharedMemory(SharedMemory& memory) {

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "platform/shared_memory.h"
 
 namespace quorix::platform {
@@ -31,6 +33,31 @@ bool CreateSharedMemory(const std::string& name, size_t size, SharedMemory& memo
   if (mapping == nullptr) return false;
   MapWhole(mapping, memory);
   return true;
+}
+
+bool CreateProcessSharedMemory(const std::string& name, size_t size, SharedMemory& memory) {
+  // Named after the process: one object per process that ends with its last handle. Processes
+  // do not look for it, and its name cannot meet another process's.
+  return CreateSharedMemory(name + ".process" + std::to_string(GetCurrentProcessId()), size,
+                            memory);
+}
+
+void RemoveSharedMemoryName(const std::string&) {}
+
+uint64_t AtomicLoad64(const void* word) {
+  // A compare-exchange that never changes the word: an interlocked read.
+  return static_cast<uint64_t>(
+      InterlockedCompareExchange64(static_cast<LONG64 volatile*>(const_cast<void*>(word)), 0, 0));
+}
+
+void AtomicStore64(void* word, uint64_t value) {
+  InterlockedExchange64(static_cast<LONG64 volatile*>(word), static_cast<LONG64>(value));
+}
+
+bool AtomicCompareExchange64(void* word, uint64_t expected, uint64_t desired) {
+  return InterlockedCompareExchange64(
+             static_cast<LONG64 volatile*>(word), static_cast<LONG64>(desired),
+             static_cast<LONG64>(expected)) == static_cast<LONG64>(expected);
 }
 
 void CloseSharedMemory(SharedMemory& memory) {
