@@ -115,14 +115,14 @@ uint32_t ExpectFinishedAvi(const AviFile& avi) {
   for (uint64_t r = 1000000000ull / (scale + 1ull); r <= 1000000000ull / scale; ++r) {
     if (r == 0 || 1000000000ull / r != scale) continue;
     if (100000000ull / r != avi.microseconds_per_frame) continue;
+    // At high rates neighbouring r give the same two fields: the bytes per second pick one.
     const uint64_t per_second = (kFrameBytes + 8ull) * r / 100;
     const uint32_t stored = Le32At(avi.bytes, 36);
-    EXPECT_GE(stored, per_second);
-    EXPECT_LE(stored, per_second + 1);
+    if (stored < per_second || stored > per_second + 1) continue;
     return static_cast<uint32_t>(r);
   }
   ADD_FAILURE() << "scale " << scale << " and " << avi.microseconds_per_frame
-                << " microseconds per frame match no rate";
+                << " microseconds per frame and the bytes per second match no rate";
   return 0;
 }
 
@@ -341,7 +341,14 @@ TEST_F(Recording, AFullDiskFinishesTheRecordingAndReportsError12) {
   EXPECT_GT(ExpectFinishedAvi(avi), 0u);
   EXPECT_EQ(avi.frames.size(), 3u);
   EXPECT_EQ(avi.total_frames, 3u);
-  EXPECT_EQ(TakeErrors(), std::vector<int32_t>{QUORIX_ERR_FILE});
+  // Reported once the file is closed.
+  std::vector<int32_t> errors;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (errors.empty() && std::chrono::steady_clock::now() < limit) {
+    errors = TakeErrors();
+    if (errors.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(errors, std::vector<int32_t>{QUORIX_ERR_FILE});
   EXPECT_EQ(Quorix_StopPreview(camera_), 1);
 }
 #endif
