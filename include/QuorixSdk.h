@@ -330,7 +330,8 @@ QUORIX_API int32_t Quorix_Height(QuorixHandle camera);
 /* Loads a file of 8-byte records (two little-endian 32-bit integers each; a trailing partial
  * record is ignored) as the camera's configuration list, replacing the previous one. 1 when the
  * file was read (also when shorter than one record), 0 when it cannot be opened or read (nothing
- * is recorded; the previous list stays). */
+ * is recorded; the previous list stays). Only regular files of at most 1 MiB (131072 records)
+ * are read: a larger file, a folder, a device or a pipe returns 0 at once without waiting. */
 QUORIX_API int32_t Quorix_LoadConfigFileA(QuorixHandle camera, const char* path);
 /* The same with a UTF-16 name, converted to the ANSI code page (Windows) or UTF-8 (Linux). A name
  * that cannot be converted or needs more than 1022 bytes records error 12 and returns 0. */
@@ -342,7 +343,8 @@ QUORIX_API int32_t Quorix_LoadConfigFileW(QuorixHandle camera, const QuorixWChar
  * as format QUORIX_FILE_...: BMP of the image's depth, the raw pixel memory, progressive JPEG at
  * quality 100, 70 or 20, PNG, or uncompressed TIFF. The frame's first line is at the top of the
  * picture; 10-bit samples are stored x 64 in 16-bit PNG and TIFF samples, / 4 in JPEG. An existing
- * file is replaced. 1 when the file was written. 0 with error 1 when there is no device or no
+ * file is replaced only once the new one is complete (it is written beside it first): a save that
+ * fails leaves it untouched. 1 when the file was written. 0 with error 1 when there is no device or no
  * image has been captured yet; 0 without an error when the file cannot be written (missing
  * folder, disk full, a codec error) or the format code is unknown (nothing is written). */
 QUORIX_API int32_t Quorix_SaveImage(QuorixHandle camera, const char* path, int32_t format);
@@ -351,10 +353,14 @@ QUORIX_API int32_t Quorix_SaveImage(QuorixHandle camera, const char* path, int32
 QUORIX_API int32_t Quorix_SaveImageW(QuorixHandle camera, const QuorixWChar* path,
                                      int32_t format);
 /* Records the live picture of continuous capture into an uncompressed 24-bit AVI file for
- * duration_ms milliseconds; the file is finished (index, frame count, measured rate) when the time
- * is up, or when capture stops earlier. 1 when recording started. Errors: 9 null or empty name,
- * 1 no device, 4 preview window not available, 12 capture could not start or the file could not
- * be opened, 3 record thread not started. */
+ * duration_ms milliseconds, counted from the first frame; the file is finished (index, frame
+ * count, rate measured up to its last frame) with the first frame past that time, one second
+ * after it when no frame comes, or as soon as capture ends for any reason (stopped, closed,
+ * released, camera lost). Recordings that may pass 4 GiB are written as OpenDML (AVI 2.0) files
+ * whose first part stays a plain AVI file. When the disk fills, the file is finished with the
+ * frames that fit and error 12 is recorded. 1 when recording started. Errors: 9 null or empty
+ * name, 1 no device, 4 preview window not available, 12 capture could not start or the file
+ * could not be opened, 3 record thread not started. */
 QUORIX_API int32_t Quorix_Record(QuorixHandle camera, const char* path, int32_t duration_ms,
                                  int32_t preview);
 /* As Quorix_Record with a UTF-16 name; a name that cannot be converted records error 12. */

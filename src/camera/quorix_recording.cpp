@@ -62,7 +62,9 @@ int32_t CQuorix::StartRecording(const char* path, uint32_t duration_ms) {
       return ConvertAviFrame(ViewOf(*finished), frame);
     });
   };
-  switch (recorder_.Start(path, width, height, bit_depth, duration_ms, source)) {
+  // A frame that cannot be written (a full disk): the file was finished with what it has.
+  auto write_failure = [this] { RecordError(QUORIX_ERR_FILE); };
+  switch (recorder_.Start(path, width, height, bit_depth, duration_ms, source, write_failure)) {
     case AviRecorder::StartResult::kStarted:
       return 1;
     case AviRecorder::StartResult::kFileFailed: {

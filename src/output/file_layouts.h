@@ -41,6 +41,7 @@ class LittleEndian {
 using Le16 = LittleEndian<uint16_t>;
 using Le32 = LittleEndian<uint32_t>;
 using LeI32 = LittleEndian<int32_t>;
+using Le64 = LittleEndian<uint64_t>;
 
 // A four-character code as it appears in the file ("RIFF", "00db").
 struct FourCc {
@@ -135,5 +136,68 @@ struct AviIndexEntryLe {
   Le32 size;
 };
 static_assert(sizeof(AviIndexEntryLe) == 16);
+
+// OpenDML (AVI 2.0) extensions for recordings beyond one RIFF. The super index sits in the
+// stream list after "strf" and the "odml" list after the stream list; both are written as "JUNK"
+// chunks (which every reader skips) and take their real names only when a second RIFF begins.
+struct AviSuperIndexHeaderLe {  // "indx", an index of indexes
+  FourCc id = "JUNK";
+  Le32 size;  // 24 + 16 x entries reserved
+  Le16 longs_per_entry = 4;
+  uint8_t index_sub_type = 0;
+  uint8_t index_type = 0;  // AVI_INDEX_OF_INDEXES
+  Le32 entries_in_use;
+  FourCc chunk_id = "00db";
+  Le32 reserved[3];
+};
+static_assert(sizeof(AviSuperIndexHeaderLe) == 32);
+
+struct AviSuperIndexEntryLe {
+  Le64 offset;    // of the standard index chunk ("ix00") in the file
+  Le32 size;      // of that chunk, header included
+  Le32 duration;  // frames it indexes
+};
+static_assert(sizeof(AviSuperIndexEntryLe) == 16);
+
+struct AviStandardIndexHeaderLe {  // "ix00", the frames of one RIFF
+  FourCc id = "ix00";
+  Le32 size;  // 24 + 8 x entries
+  Le16 longs_per_entry = 2;
+  uint8_t index_sub_type = 0;
+  uint8_t index_type = 1;  // AVI_INDEX_OF_CHUNKS
+  Le32 entries_in_use;
+  FourCc chunk_id = "00db";
+  Le64 base_offset;  // file offset the entries count from: this RIFF's "movi" tag
+  Le32 reserved;
+};
+static_assert(sizeof(AviStandardIndexHeaderLe) == 32);
+
+struct AviStandardIndexEntryLe {
+  Le32 offset;  // of the frame's data (after its chunk header), from the base offset
+  Le32 size;    // bit 31 clear: a key frame
+};
+static_assert(sizeof(AviStandardIndexEntryLe) == 8);
+
+struct AviOdmlListLe {
+  FourCc id = "JUNK";  // "LIST" once the file is OpenDML
+  Le32 size = 260;
+  FourCc odml = "odml";
+  FourCc dmlh = "dmlh";
+  Le32 dmlh_size = 248;
+  Le32 total_frames;  // of the whole recording
+  uint8_t reserved[244] = {};
+};
+static_assert(sizeof(AviOdmlListLe) == 268);
+
+// The start of every RIFF after the first, up to and including its "movi" tag.
+struct AviExtensionRiffLe {
+  FourCc riff = "RIFF";
+  Le32 riff_size;
+  FourCc avix = "AVIX";
+  FourCc movi_list = "LIST";
+  Le32 movi_size;
+  FourCc movi = "movi";
+};
+static_assert(sizeof(AviExtensionRiffLe) == 24);
 
 }  // namespace quorix

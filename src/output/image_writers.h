@@ -21,7 +21,9 @@ enum ImageFileFormat : int32_t {
 };
 
 // Dispatches on `format` (codes above); an unknown code writes nothing and returns 0. A source
-// without pixels writes nothing and returns 0.
+// without pixels writes nothing and returns 0. The file is written beside `path` and renamed over
+// it only when complete and flushed: on any failure an existing file of that name is untouched
+// and no temporary is left.
 int32_t SaveImageFile(const char* path, const ImageView& source, int32_t format);
 inline int32_t SaveImageFile(const char* path, const CImageBuffer& source, int32_t format) {
   return SaveImageFile(path, ViewOf(source), format);

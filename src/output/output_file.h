@@ -3,7 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+
+#include "platform/files.h"
 
 namespace quorix {
 
@@ -17,16 +18,23 @@ class OutputFile {
   // Opens `path` for writing: an existing file is truncated, a missing one created. False when
   // the path cannot be written (missing folder, a directory, no permission) or is null/empty.
   bool OpenForWrite(const char* path);
-  // Appends at the current position. False on a short write or with no open file.
+  // Appends at the end. False on a short write or with no open file; a failure sticks until the
+  // file is closed.
   bool Write(const void* data, size_t size);
-  // Overwrites bytes at `offset` from the start, then moves back to the end of the file.
-  bool WriteAt(uint32_t offset, const void* data, size_t size);
-  // Closes the file; false when buffered data could not be written. Harmless when closed.
+  // Overwrites bytes at `offset` from the start; the end stays where it was.
+  bool WriteAt(uint64_t offset, const void* data, size_t size);
+  // Cuts the file back to `size` bytes and clears a failure: what lies before is intact.
+  bool Truncate(uint64_t size);
+  // Puts the data on the disk.
+  bool Flush();
+  // Closes the file; false when anything failed since it was opened. Harmless when closed.
   bool Close();
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return file_.is_open(); }
+  // Bytes written up to the end position.
+  uint64_t size() const { return file_.end(); }
 
  private:
-  std::FILE* file_ = nullptr;
+  platform::WritableFile file_;
   bool failed_ = false;
 };
 

@@ -19,24 +19,47 @@ std::optional<int32_t> ReadInRange(const SettingsKey& key, const char* name, int
   return value;
 }
 
+// Every value of the record from the key: a value that is missing, unreadable or out of range
+// takes its default, as the whole record does when the key is missing.
 template <typename Record, size_t N>
-void ReadEach(const SettingsKey& key, const StoredValue<Record> (&values)[N], Record& record) {
+void ReadEach(const SettingsKey& key, const StoredValue<Record> (&values)[N], Record& record,
+              const Record& defaults) {
   for (const auto& value : values) {
-    if (auto stored = ReadInRange(key, value.name, value.min, value.max)) {
-      record.*value.field = *stored;
-    }
+    record.*value.field =
+        ReadInRange(key, value.name, value.min, value.max).value_or(defaults.*value.field);
   }
 }
 
+// A value its setter would refuse is not written: what is stored stays, and a load takes it or
+// the default.
 template <typename Record, size_t N>
 void WriteEach(const SettingsKey& key, const StoredValue<Record> (&values)[N],
                const Record& record) {
-  for (const auto& value : values) key.Write(value.name, record.*value.field);
+  for (const auto& value : values) {
+    const int32_t current = record.*value.field;
+    if (current >= value.min && current <= value.max) key.Write(value.name, current);
+  }
 }
 
 template <typename Record, size_t N>
 void SetDefaults(const StoredValue<Record> (&values)[N], Record& record) {
   for (const auto& value : values) record.*value.field = value.default_value;
+}
+
+template <typename Record, size_t N>
+Record DefaultsOf(const StoredValue<Record> (&values)[N]) {
+  Record record;
+  SetDefaults(values, record);
+  return record;
+}
+
+AnalogSettings AnalogDefaultsOf(const AnalogDefaults& sensor) {
+  AnalogSettings analog = DefaultsOf(kGainValues);
+  analog.global_gain = sensor.global_gain;
+  analog.exposure = sensor.exposure;
+  analog.mirror_v = sensor.mirror_v;
+  analog.mirror_h = sensor.mirror_h;
+  return analog;
 }
 
 SettingsKey OpenCameraSubkey(int32_t camera_number, const char* name) {
@@ -74,7 +97,9 @@ int32_t LoadCaptureWindow(int32_t camera_number, SizeRecord& window) {
   const SettingsKey size = camera.Open(SizeKeyName(*selected));
   if (!size) return 0;
   // Taken as stored: the camera checks the window as a whole and falls back to the full sensor.
-  ReadEach(size, kSizeValues, window);
+  // A value missing from the record keeps the window's own.
+  const SizeRecord current = window;
+  ReadEach(size, kSizeValues, window, current);
   return 1;
 }
 
@@ -93,20 +118,7 @@ int32_t LoadVideoFormat(int32_t camera_number, const VideoFormatFields& format) 
 int32_t LoadAnalogSettings(int32_t camera_number, AnalogSettings& analog,
                            const AnalogDefaults& defaults) {
   const SettingsKey gain = OpenCameraSubkey(camera_number, kGainKey);
-  if (!gain) {
-    SetDefaults(kGainValues, analog);
-    analog.global_gain = defaults.global_gain;
-    analog.exposure = defaults.exposure;
-    analog.mirror_v = defaults.mirror_v;
-    analog.mirror_h = defaults.mirror_h;
-    return 1;
-  }
-  // One temporary carries across the reads: a missing value repeats the one read before it.
-  int32_t carried = 0;
-  for (const auto& value : kGainValues) {
-    if (auto stored = ReadInRange(gain, value.name, value.min, value.max)) carried = *stored;
-    analog.*value.field = carried;
-  }
+  ReadEach(gain, kGainValues, analog, AnalogDefaultsOf(defaults));
   return 1;
 }
 
@@ -126,7 +138,7 @@ int32_t LoadFilterSettings(int32_t camera_number, FilterSettings& filter) {
     filter.bayer_gain_auto_once_armed = 0;
     return 0;
   }
-  ReadEach(key, kFilterValues, filter);
+  ReadEach(key, kFilterValues, filter, DefaultsOf(kFilterValues));
   return 1;
 }
 
@@ -143,7 +155,7 @@ int32_t LoadGraySettings(int32_t camera_number, FilterSettings& filter) {
     SetDefaults(kGrayValues, filter);
     return 0;
   }
-  ReadEach(key, kGrayValues, filter);
+  ReadEach(key, kGrayValues, filter, DefaultsOf(kGrayValues));
   return 1;
 }
 

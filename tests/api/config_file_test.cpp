@@ -3,13 +3,21 @@
 
 #include "scratch_folder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "QuorixSdk.h"
 #include "scratch_settings.h"
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -59,6 +67,31 @@ TEST_F(ConfigFileApi, FilesOfAnySizeLoadAndAMissingFileFailsQuietly) {
   }
   EXPECT_EQ(Quorix_LoadConfigFileA(camera_, nullptr), 0);
   EXPECT_EQ(Quorix_GetLastError(camera_), 0);  // none of these records an error
+}
+
+// Only regular files are read: devices, folders and pipes return 0 at once and leave the list.
+TEST_F(ConfigFileApi, AnythingButARegularFileReturnsZeroAtOnce) {
+  const std::string folder = folder_.string();
+#if defined(_WIN32)
+  const char* kOthers[] = {folder.c_str(), "NUL"};
+#else
+  const char* kOthers[] = {folder.c_str(), "/dev/zero", "/dev/null", "/dev/urandom"};
+#endif
+  for (const char* path : kOthers) EXPECT_EQ(Quorix_LoadConfigFileA(camera_, path), 0) << path;
+#if !defined(_WIN32)
+  // A FIFO without a writer: an ordinary open would wait for one forever.
+  const std::string fifo = (folder_ / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto load =
+      std::async(std::launch::async, [&] { return Quorix_LoadConfigFileA(camera_, fifo.c_str()); });
+  if (load.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "the load waits for a writer";
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets it finish
+    if (writer >= 0) close(writer);
+  }
+  EXPECT_EQ(load.get(), 0);
+#endif
+  EXPECT_EQ(Quorix_GetLastError(camera_), 0);
 }
 
 TEST_F(ConfigFileApi, AWideNameThatCannotBeConvertedRecordsError12) {

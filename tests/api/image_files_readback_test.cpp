@@ -14,6 +14,7 @@
 
 #include "emulated_camera.h"
 #include "file_readers.h"
+#include "file_size_limit.h"
 #include "scratch_folder.h"
 
 namespace quorix::test {
@@ -270,6 +271,35 @@ TEST_F(ImageFilesReadBack, FullFrameBmpSizes) {
     EXPECT_EQ(std::filesystem::file_size(path), c.size) << c.bits;
   }
 }
+
+#if !defined(_WIN32)
+// Quorix_SaveImage on a full disk: 0, and the good picture saved before is still there, whole.
+TEST_F(ImageFilesReadBack, ASaveOnAFullDiskKeepsTheOldPicture) {
+  ASSERT_EQ(Quorix_SetColorMode(camera_, 24), 1);
+  ASSERT_EQ(Quorix_SnapShot(camera_, nullptr, 0, 1), 1);
+  const std::string path = folder_.Path("kept.bmp");
+  ASSERT_EQ(Quorix_SaveImage(camera_, path.c_str(), QUORIX_FILE_BMP), 1);
+  const std::vector<uint8_t> good = ReadWholeFile(path);
+  ASSERT_EQ(
+      Quorix_SetCaptureWindowEx(camera_, kFullWidth, 0, kFullWidth, kFullHeight, 0, kFullHeight),
+      1);
+  ASSERT_EQ(Quorix_SnapShot(camera_, nullptr, 0, 1), 1);
+  {
+    const FileSizeLimit full_disk(good.size() * 2);
+    ASSERT_TRUE(full_disk.active());
+    EXPECT_EQ(Quorix_SaveImage(camera_, path.c_str(), QUORIX_FILE_BMP), 0);
+  }
+  EXPECT_EQ(ReadWholeFile(path), good);
+  EXPECT_TRUE(ReadBmp(path).ok);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.root())) {
+    EXPECT_EQ(entry.path().filename().string(), "kept.bmp");
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+  EXPECT_EQ(TakeErrors(), std::vector<int32_t>{});
+}
+#endif
 
 // A 16-bit PNG of a full frame takes a good part of a second to encode; continuous capture must
 // keep delivering frames meanwhile. Frame messages read after the save began (and after the

@@ -3,6 +3,7 @@
 // error paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "emulated_camera.h"
 #include "file_readers.h"
+#include "file_size_limit.h"
 #include "scratch_folder.h"
 
 namespace quorix::test {
@@ -113,14 +115,14 @@ uint32_t ExpectFinishedAvi(const AviFile& avi) {
   for (uint64_t r = 1000000000ull / (scale + 1ull); r <= 1000000000ull / scale; ++r) {
     if (r == 0 || 1000000000ull / r != scale) continue;
     if (100000000ull / r != avi.microseconds_per_frame) continue;
+    // At high rates neighbouring r give the same two fields: the bytes per second pick one.
     const uint64_t per_second = (kFrameBytes + 8ull) * r / 100;
     const uint32_t stored = Le32At(avi.bytes, 36);
-    EXPECT_GE(stored, per_second);
-    EXPECT_LE(stored, per_second + 1);
+    if (stored < per_second || stored > per_second + 1) continue;
     return static_cast<uint32_t>(r);
   }
   ADD_FAILURE() << "scale " << scale << " and " << avi.microseconds_per_frame
-                << " microseconds per frame match no rate";
+                << " microseconds per frame and the bytes per second match no rate";
   return 0;
 }
 
@@ -293,6 +295,63 @@ TEST_F(Recording, ARecordingEndedEarlyIsFinished) {
   }
   camera_ = 0;  // released
 }
+
+// Waits until a recording has finished its file by itself.
+AviFile WaitUntilClosed(const std::string& path) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  AviFile avi = ParseAvi(path);
+  while (!(avi.ok && avi.has_index) && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    avi = ParseAvi(path);
+  }
+  return avi;
+}
+
+// The camera is unplugged while recording: error 13, and the file is finished at once (no stop,
+// no release needed) with the frames delivered before the unplug.
+TEST_F(Recording, AnUnpluggedCameraFinishesTheRecordingWithItsFrames) {
+  DeliverFixedFrames(false);
+  const std::string path = folder_.Path("unplugged.avi");
+  ASSERT_EQ(Quorix_Record(camera_, path.c_str(), 600000, 0), 1);
+  ASSERT_TRUE(WaitForFrames(path, 3));
+  ASSERT_EQ(QuorixEmu_Plug(0, 0), 1);
+  const AviFile avi = WaitUntilClosed(path);
+  EXPECT_GT(ExpectFinishedAvi(avi), 0u);
+  EXPECT_GE(avi.frames.size(), 3u);
+  const std::vector<int32_t> errors = TakeErrors();
+  EXPECT_NE(std::find(errors.begin(), errors.end(), QUORIX_ERR_TRANSFER_STOPPED), errors.end());
+  EXPECT_EQ(Quorix_StopPreview(camera_), 1);
+  EXPECT_EQ(ParseAvi(path).bytes, avi.bytes);  // finished once
+  QuorixEmu_Plug(0, 1);
+}
+
+#if !defined(_WIN32)
+// The disk fills while recording: the recording finishes by itself with the frames that fit,
+// its header counts them, and error 12 (a file error) is reported.
+TEST_F(Recording, AFullDiskFinishesTheRecordingAndReportsError12) {
+  DeliverFixedFrames(false);
+  const std::string path = folder_.Path("full.avi");
+  AviFile avi;
+  {
+    const FileSizeLimit full_disk(kHeaderBytes + 3 * (kFrameBytes + 8) + 100);
+    ASSERT_TRUE(full_disk.active());
+    ASSERT_EQ(Quorix_Record(camera_, path.c_str(), 600000, 0), 1);
+    avi = WaitUntilClosed(path);
+  }
+  EXPECT_GT(ExpectFinishedAvi(avi), 0u);
+  EXPECT_EQ(avi.frames.size(), 3u);
+  EXPECT_EQ(avi.total_frames, 3u);
+  // Reported once the file is closed.
+  std::vector<int32_t> errors;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (errors.empty() && std::chrono::steady_clock::now() < limit) {
+    errors = TakeErrors();
+    if (errors.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(errors, std::vector<int32_t>{QUORIX_ERR_FILE});
+  EXPECT_EQ(Quorix_StopPreview(camera_), 1);
+}
+#endif
 
 TEST_F(Recording, RefusedRecordingsLeaveTheCameraIdle) {
   const std::string missing = folder_.Path("missing/x.avi");

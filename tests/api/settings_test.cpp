@@ -105,8 +105,9 @@ TEST_F(SettingsApi, StoredValuesOutsideTheirRangeDoNotReachTheCamera) {
   EXPECT_EQ(Quorix_GetWaitTime(camera), 10);
   EXPECT_EQ(CaptureWindow(camera), (Window{1360, 0, 1360, 1024, 0, 1024}));
   Quorix_Release(camera);
-  // The save writes the Bayer mode in force, not the stored one.
-  EXPECT_EQ(store_.Read("Camera_00\\Filter", "BayerMode"), 0);
+  // The value out of range took its default (2, as for a missing key), and the save writes the
+  // Bayer mode in force, not the stored one.
+  EXPECT_EQ(store_.Read("Camera_00\\Filter", "BayerMode"), 2);
 }
 
 TEST_F(SettingsApi, AnalogFilterAndGrayValuesSurviveReleaseAndFollowTheDeviceNumber) {

@@ -242,6 +242,8 @@ struct AviWalker {
     return true;
   }
 
+  static size_t at_of(size_t data) { return data - 8; }
+
   void Chunk(const std::string& list, const std::string& id, uint32_t size, size_t data) {
     if (id == "avih" && size >= 40) {
       avi.microseconds_per_frame = Le32At(b, data);
@@ -256,6 +258,27 @@ struct AviWalker {
       avi.format_width = static_cast<int32_t>(Le32At(b, data + 4));
       avi.format_height = static_cast<int32_t>(Le32At(b, data + 8));
       avi.format_bit_count = Le16At(b, data + 14);
+    } else if (id == "indx" && size >= 24) {
+      // OpenDML super index: 4 longs per entry, an index of indexes.
+      avi.super_index_longs = Le16At(b, data);
+      const uint32_t in_use = Le32At(b, data + 4);
+      for (uint32_t i = 0; i < in_use && 24 + 16 * size_t{i} + 16 <= size; ++i) {
+        const size_t e = data + 24 + 16 * size_t{i};
+        avi.super_index.push_back({uint64_t{Le32At(b, e)} | uint64_t{Le32At(b, e + 4)} << 32,
+                                   Le32At(b, e + 8), Le32At(b, e + 12)});
+      }
+    } else if (id == "dmlh" && size >= 4) {
+      avi.has_odml = true;
+      avi.odml_total_frames = Le32At(b, data);
+    } else if (list == "movi" && id.compare(0, 2, "ix") == 0 && size >= 24) {
+      // OpenDML standard index: entries count from a 64-bit base and point at frame data.
+      const uint32_t in_use = Le32At(b, data + 4);
+      const uint64_t base = uint64_t{Le32At(b, data + 12)} | uint64_t{Le32At(b, data + 16)} << 32;
+      avi.standard_indexes.push_back({at_of(data), in_use});
+      for (uint32_t i = 0; i < in_use && 24 + 8 * size_t{i} + 8 <= size; ++i) {
+        const size_t e = data + 24 + 8 * size_t{i};
+        avi.standard_index.push_back({base + Le32At(b, e), Le32At(b, e + 4)});
+      }
     } else if (list == "movi") {
       avi.frames.push_back({id, size, data});
     } else if (id == "idx1") {
@@ -280,11 +303,25 @@ AviFile ParseAvi(const std::string& path) {
     return avi;
   }
   avi.riff_size = Le32At(b, 4);
-  if (avi.riff_size + 8 != b.size()) {
-    walker.Fail("RIFF size is not the file length - 8");
-    return avi;
+  // The first RIFF, then (OpenDML) RIFF "AVIX" after RIFF "AVIX" up to the end of the file.
+  size_t at = 0;
+  while (at < b.size()) {
+    if (at + 12 > b.size() || FourCcAt(b, at) != "RIFF" ||
+        FourCcAt(b, at + 8) != (at == 0 ? "AVI " : "AVIX")) {
+      walker.Fail("data after the RIFFs");
+      return avi;
+    }
+    const uint64_t end = at + 8 + uint64_t{Le32At(b, at + 4)};
+    if (end > b.size()) {
+      walker.Fail("RIFF size runs past the end of the file");
+      return avi;
+    }
+    const size_t frames_before = avi.frames.size();
+    if (!walker.WalkList(at == 0 ? "AVI " : "AVIX", at + 12, static_cast<size_t>(end))) return avi;
+    avi.frames_per_riff.push_back(static_cast<uint32_t>(avi.frames.size() - frames_before));
+    at = static_cast<size_t>(end) + (end & 1);
   }
-  avi.ok = walker.WalkList("AVI ", 12, b.size());
+  avi.ok = true;
   return avi;
 }
 

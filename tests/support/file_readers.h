@@ -74,9 +74,31 @@ struct AviFile {
     uint32_t flags, offset, size;
   };
   bool has_index = false;
-  std::vector<IndexEntry> index;
+  std::vector<IndexEntry> index;  // idx1: the first RIFF's frames
+  // OpenDML: the frames of each RIFF (the first "AVI ", then "AVIX"), the "dmlh" frame count,
+  // the super index and what the standard indexes ("ix00") list.
+  std::vector<uint32_t> frames_per_riff;
+  bool has_odml = false;
+  uint32_t odml_total_frames = 0;
+  uint16_t super_index_longs = 0;
+  struct SuperIndexEntry {
+    uint64_t offset;
+    uint32_t size, duration;
+  };
+  std::vector<SuperIndexEntry> super_index;
+  struct StandardIndex {
+    size_t offset;  // of the "ix.." chunk
+    uint32_t entries;
+  };
+  std::vector<StandardIndex> standard_indexes;
+  struct StandardEntry {
+    uint64_t data_offset;  // in the file
+    uint32_t size;         // bit 31 set: not a key frame
+  };
+  std::vector<StandardEntry> standard_index;
 };
-// Walks the RIFF tree: every list and chunk must lie inside its parent, sizes padded to even.
+// Walks the RIFF tree: every list and chunk must lie inside its parent, sizes padded to even; the
+// RIFFs (one, or OpenDML's first and its "AVIX" ones) fill the file exactly.
 AviFile ParseAvi(const std::string& path);
 
 }  // namespace quorix::test

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "file_readers.h"
+#include "file_size_limit.h"
 #include "image/image_buffer.h"
 #include "output/avi_frame.h"
 #include "output/avi_recorder.h"
@@ -57,6 +58,7 @@ class Recorder : public testing::Test {
 
 TEST_F(Recorder, EndsAfterItsDurationWithTheMeasuredRate) {
   const std::string path = folder_.Path("timed.avi");
+  g_now_ms = 5000;  // the clock at the start: no time passes before the first frame
   AviRecorder recorder(FakeClock);
   ASSERT_EQ(recorder.Start(path.c_str(), kWidth, kHeight, 24, 999, Source()),
             AviRecorder::StartResult::kStarted);
@@ -84,6 +86,7 @@ TEST_F(Recorder, EndsAfterItsDurationWithTheMeasuredRate) {
 
 TEST_F(Recorder, DurationZeroEndsAfterTheSecondFrame) {
   const std::string path = folder_.Path("zero.avi");
+  g_now_ms = 100;
   AviRecorder recorder(FakeClock);
   ASSERT_EQ(recorder.Start(path.c_str(), kWidth, kHeight, 24, 0, Source()),
             AviRecorder::StartResult::kStarted);
@@ -162,6 +165,90 @@ TEST_F(Recorder, SkipsImagesOfAnotherSizeAndRefusesUnwritablePaths) {
   ASSERT_TRUE(avi.ok) << avi.error;
   EXPECT_EQ(avi.total_frames, 0u);
 }
+
+// The capture thread announced an image, then capture ended before the record thread took it
+// (a loaded machine): the image is still recorded, and the file is finished without a stop.
+TEST_F(Recorder, AnImageAnnouncedBeforeCaptureEndedIsRecorded) {
+  const std::string path = folder_.Path("ended.avi");
+  AviRecorder recorder(FakeClock);
+  ASSERT_EQ(recorder.Start(path.c_str(), kWidth, kHeight, 24, 60000, Source()),
+            AviRecorder::StartResult::kStarted);
+  g_now_ms = 40;
+  recorder.NotifyNewFrame();
+  recorder.CaptureEnded();
+  ASSERT_TRUE(WaitFor([&] { return !recorder.recording(); }));
+  test::AviFile avi = test::ParseAvi(path);
+  ASSERT_TRUE(avi.ok) << avi.error;
+  EXPECT_EQ(avi.total_frames, 1u);
+  EXPECT_EQ(avi.index.size(), 1u);
+
+  // The same through a stop.
+  ASSERT_EQ(recorder.Start(path.c_str(), kWidth, kHeight, 24, 60000, Source()),
+            AviRecorder::StartResult::kStarted);
+  recorder.NotifyNewFrame();
+  recorder.Stop();
+  avi = test::ParseAvi(path);
+  ASSERT_TRUE(avi.ok) << avi.error;
+  EXPECT_EQ(avi.total_frames, 1u);
+}
+
+// No frame comes any more (or none at all): the recording ends a grace period after its
+// duration, with the rate measured up to its last frame.
+TEST_F(Recorder, EndsWhenItsTimeHasPassedEvenWithoutAFrame) {
+  const std::string path = folder_.Path("stalled.avi");
+  AviRecorder recorder(FakeClock);
+  ASSERT_EQ(recorder.Start(path.c_str(), kWidth, kHeight, 24, 500, Source()),
+            AviRecorder::StartResult::kStarted);
+  DeliverFrame(recorder, 0);
+  DeliverFrame(recorder, 100);
+  g_now_ms = 500 + AviRecorder::kLastFrameGraceMs;
+  EXPECT_TRUE(recorder.recording());  // not yet past it
+  g_now_ms = 500 + AviRecorder::kLastFrameGraceMs + 1;
+  ASSERT_TRUE(WaitFor([&] { return !recorder.recording(); }));
+  test::AviFile avi = test::ParseAvi(path);
+  ASSERT_TRUE(avi.ok) << avi.error;
+  EXPECT_EQ(avi.total_frames, 2u);
+  EXPECT_EQ(avi.microseconds_per_frame, 50000u);  // 2 frames over 100 ms
+
+  g_now_ms = 7000;
+  ASSERT_EQ(recorder.Start(path.c_str(), kWidth, kHeight, 24, 500, Source()),
+            AviRecorder::StartResult::kStarted);
+  g_now_ms = 7000 + 500 + AviRecorder::kLastFrameGraceMs + 1;
+  ASSERT_TRUE(WaitFor([&] { return !recorder.recording(); }));
+  avi = test::ParseAvi(path);
+  ASSERT_TRUE(avi.ok) << avi.error;
+  EXPECT_EQ(avi.total_frames, 0u);
+}
+
+#if !defined(_WIN32)
+// A full disk while recording: the recording finishes by itself with the frames that fit, the
+// header tells the truth (frames and the rate up to the last of them) and the failure is
+// reported once.
+TEST_F(Recorder, AFullDiskFinishesTheRecordingAndReportsIt) {
+  const std::string path = folder_.Path("full.avi");
+  constexpr uint32_t kChunk = kWidth * kHeight * 3 + 8;
+  std::atomic<int> failures{0};
+  AviRecorder recorder(FakeClock);
+  {
+    const test::FileSizeLimit full_disk(AviWriter::kHeaderSize + 3 * kChunk + 100);
+    ASSERT_TRUE(full_disk.active());
+    ASSERT_EQ(
+        recorder.Start(path.c_str(), kWidth, kHeight, 24, 60000, Source(), [&] { ++failures; }),
+        AviRecorder::StartResult::kStarted);
+    for (uint32_t at : {0u, 100u, 200u}) DeliverFrame(recorder, at);
+    g_now_ms = 300;
+    recorder.NotifyNewFrame();  // does not fit
+    ASSERT_TRUE(WaitFor([&] { return !recorder.recording(); }));
+  }
+  recorder.Stop();
+  EXPECT_EQ(failures.load(), 1);
+  const test::AviFile avi = test::ParseAvi(path);
+  ASSERT_TRUE(avi.ok) << avi.error;
+  EXPECT_EQ(avi.total_frames, 3u);
+  EXPECT_EQ(avi.index.size(), 3u);
+  EXPECT_EQ(avi.microseconds_per_frame, 66666u);  // 3 frames over 200 ms
+}
+#endif
 
 }  // namespace
 }  // namespace quorix

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "file_readers.h"
+#include "file_size_limit.h"
 #include "image/image_buffer.h"
 #include "output/avi_frame.h"
 #include "output/avi_writer.h"
@@ -270,6 +273,153 @@ TEST(AviWriter, FfprobeReadsTheFile) {
   }
 #endif
 }
+
+std::string Ffprobe(const std::string& path, const std::string& entries) {
+#if defined(_WIN32)
+  (void)path;
+  (void)entries;
+  return {};
+#else
+  const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries " +
+                              entries + " -of default=nw=1 '" + path + "' 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  pclose(pipe);
+  return output;
+#endif
+}
+
+bool HaveFfprobe() {
+#if defined(_WIN32)
+  return false;
+#else
+  return std::system("ffprobe -version > /dev/null 2>&1") == 0;
+#endif
+}
+
+// Checks an OpenDML file against its layout: every RIFF holds whole frames, the standard indexes
+// point at every frame's data in order, the super index at the standard indexes.
+void ExpectOpenDml(const test::AviFile& avi, uint32_t frames, uint32_t frame_bytes) {
+  ASSERT_TRUE(avi.ok) << avi.error;
+  EXPECT_TRUE(avi.has_odml);
+  EXPECT_EQ(avi.odml_total_frames, frames);
+  EXPECT_EQ(avi.length, frames);
+  EXPECT_EQ(avi.total_frames, avi.frames_per_riff[0]);  // the first RIFF's, for AVI 1.0 readers
+  EXPECT_EQ(avi.index.size(), avi.frames_per_riff[0]);  // idx1 covers the first RIFF
+  EXPECT_EQ(avi.frames.size(), frames);
+  EXPECT_EQ(avi.super_index_longs, 4);
+  ASSERT_EQ(avi.super_index.size(), avi.frames_per_riff.size());
+  ASSERT_EQ(avi.standard_index.size(), frames);
+  for (size_t i = 0; i < avi.super_index.size(); ++i) {
+    EXPECT_EQ(avi.super_index[i].offset, avi.standard_indexes[i].offset);
+    EXPECT_EQ(avi.super_index[i].duration, avi.frames_per_riff[i]);
+    EXPECT_EQ(avi.super_index[i].size, 32 + 8 * avi.frames_per_riff[i]);
+  }
+  for (uint32_t i = 0; i < frames; ++i) {
+    EXPECT_EQ(avi.standard_index[i].data_offset, avi.frames[i].data_offset) << i;
+    EXPECT_EQ(avi.standard_index[i].size, frame_bytes) << i;
+    EXPECT_EQ(avi.frames[i].size, frame_bytes) << i;
+  }
+}
+
+// A recording longer than one RIFF goes on in RIFF "AVIX" chunks (here the RIFF limit is a few
+// frames instead of a gigabyte); the first RIFF stays a plain AVI 1.0 file.
+TEST(AviWriter, BeyondOneRiffTheRecordingContinuesAsOpenDml) {
+  test::ScratchFolder folder;
+  constexpr int32_t kW = 64, kH = 48;
+  constexpr uint32_t kS = kW * kH * 3, kChunk = kS + 8;
+  // Three frames in the first RIFF with its two indexes; six in each one after it.
+  const uint64_t limit = AviWriter::kOpenDmlHeaderSize + 3 * kChunk + (32 + 3 * 8) + (8 + 3 * 16);
+  const std::string path = folder.Path("long.avi");
+  AviWriter writer(limit);
+  ASSERT_EQ(writer.Open(path.c_str(), kW, kH, 24, 1u << 30), 1);
+  EXPECT_TRUE(writer.open_dml_layout());
+  std::vector<uint8_t> frame(kS);
+  for (uint32_t i = 0; i < 20; ++i) {
+    std::fill(frame.begin(), frame.end(), static_cast<uint8_t>(i));
+    ASSERT_EQ(writer.WriteFrame(frame.data()), 1) << i;
+  }
+  ASSERT_EQ(writer.Finish(2500), 1);
+
+  const test::AviFile avi = test::ParseAvi(path);
+  ExpectOpenDml(avi, 20, kS);
+  EXPECT_EQ(avi.frames_per_riff, (std::vector<uint32_t>{3, 6, 6, 5}));
+  for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(avi.bytes[avi.frames[i].data_offset], i) << i;
+  // The header up to "strf" is the classic one, grown only by the lists it holds.
+  EXPECT_EQ(Le32At(avi.bytes, 16), 200u + 8 + 24 + 16 * AviWriter::kSuperIndexEntries + 268);
+  EXPECT_EQ(avi.frames[0].data_offset, AviWriter::kOpenDmlHeaderSize + 8);
+  for (const auto& riff_frames : avi.frames_per_riff) EXPECT_GT(riff_frames, 0u);
+
+  if (HaveFfprobe()) {
+    EXPECT_EQ(Ffprobe(path, "stream=nb_read_frames,duration"),
+              "duration=0.800000\nnb_read_frames=20\n");
+  }
+}
+
+// Until a second RIFF is needed, a file laid out for OpenDML is a plain AVI 1.0 file whose extra
+// header room is "JUNK".
+TEST(AviWriter, AnOpenDmlLayoutWithOneRiffIsPlainAvi) {
+  test::ScratchFolder folder;
+  const std::string path = folder.Path("short.avi");
+  AviWriter writer;
+  ASSERT_EQ(writer.Open(path.c_str(), 16, 8, 24, 1u << 30), 1);
+  const std::vector<uint8_t> frame(16 * 8 * 3, 7);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(writer.WriteFrame(frame.data()), 1);
+  ASSERT_EQ(writer.Finish(3000), 1);
+  const test::AviFile avi = test::ParseAvi(path);
+  ASSERT_TRUE(avi.ok) << avi.error;
+  EXPECT_FALSE(avi.has_odml);
+  EXPECT_TRUE(avi.super_index.empty());
+  EXPECT_TRUE(avi.standard_index.empty());
+  EXPECT_EQ(avi.total_frames, 4u);
+  EXPECT_EQ(avi.index.size(), 4u);
+  EXPECT_EQ(avi.frames_per_riff, std::vector<uint32_t>{4});
+  if (HaveFfprobe()) {
+    EXPECT_EQ(Ffprobe(path, "stream=nb_read_frames"), "nb_read_frames=4\n");
+  }
+}
+
+#if !defined(_WIN32)
+// A full disk in the middle of a frame: the file keeps the frames before it, and when even the
+// indexes find no room, the last frames give theirs. The header counts what the file holds.
+TEST(AviWriter, AFullDiskEndsTheFileWithTheFramesThatFit) {
+  test::ScratchFolder folder;
+  constexpr uint32_t kS = 20 * 10 * 3, kChunk = kS + 8;
+  const struct {
+    uint64_t room;  // bytes after the header
+    uint32_t kept;
+  } cases[] = {
+      {3 * kChunk + 100, 3},  // the fourth frame fails; idx1 for three fits
+      {3 * kChunk + 20, 2},   // no room for the index of three: the third frame goes
+      {10, 0},                // not one frame
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.Path("full.avi");
+    AviWriter writer;
+    ASSERT_EQ(writer.Open(path.c_str(), 20, 10, 24), 1);
+    const std::vector<uint8_t> frame(kS, 9);
+    uint32_t written = 0;
+    {
+      const test::FileSizeLimit full_disk(AviWriter::kHeaderSize + c.room);
+      ASSERT_TRUE(full_disk.active());
+      while (writer.WriteFrame(frame.data()) == 1) ++written;
+      EXPECT_EQ(writer.WriteFrame(frame.data()), 0);  // no frame after a failed one
+      EXPECT_EQ(writer.Seal(), c.kept);
+    }
+    EXPECT_EQ(writer.Finish(2500), 0);  // not every frame offered is in the file
+    const test::AviFile avi = test::ParseAvi(path);
+    ASSERT_TRUE(avi.ok) << c.room << ": " << avi.error;
+    EXPECT_EQ(avi.total_frames, c.kept) << c.room;
+    EXPECT_EQ(avi.length, c.kept);
+    EXPECT_EQ(avi.frames.size(), c.kept);
+    EXPECT_EQ(avi.index.size(), c.kept);
+    EXPECT_EQ(avi.microseconds_per_frame, 40000u);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace quorix

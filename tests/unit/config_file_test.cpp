@@ -71,6 +71,16 @@ TEST_F(ConfigFile, LargeFilesKeepEveryRecordAcrossReadChunks) {
   }
 }
 
+// The size limit is a whole number of records; one byte more and nothing is read.
+TEST_F(ConfigFile, FilesUpToTheLimitAreReadAndLargerOnesRefused) {
+  std::vector<unsigned char> bytes(quorix::kMaxConfigFileBytes, 0x01);
+  const auto at_limit = quorix::ReadConfigFile(WriteFile("limit.bin", bytes).c_str());
+  ASSERT_TRUE(at_limit.has_value());
+  EXPECT_EQ(at_limit->size(), quorix::kMaxConfigFileBytes / 8);
+  bytes.push_back(0x01);
+  EXPECT_FALSE(quorix::ReadConfigFile(WriteFile("over.bin", bytes).c_str()).has_value());
+}
+
 TEST_F(ConfigFile, WhatCannotBeOpenedOrReadIsNoFile) {
   EXPECT_FALSE(quorix::ReadConfigFile((folder_ / "missing.bin").string().c_str()).has_value());
   EXPECT_FALSE(fs::exists(folder_ / "missing.bin"));  // never created by looking

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "file_readers.h"
+#include "file_size_limit.h"
 #include "image/image_buffer.h"
 #include "output/image_writers.h"
 #include "test_files.h"
@@ -237,6 +239,63 @@ TEST(ImageFile, CodecLibraryErrorsReturnZero) {
   EXPECT_EQ(SaveImageFile(folder.Path("wide.jpg").c_str(), too_wide_for_jpeg, kFileJpeg70), 0);
   EXPECT_EQ(SaveImageFile(folder.Path("wide.png").c_str(), too_wide_for_png, kFilePng), 0);
 }
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A save replaces the old file only when the new one is complete: a failure in the middle (here
+// a full disk, below a write that is refused) leaves the old picture intact and no temporary
+// behind, in every format.
+TEST(ImageFile, AFailedSaveLeavesTheOldFileAndNoTemporary) {
+  test::ScratchFolder folder;
+  CImageBuffer small, large;
+  ASSERT_EQ(small.Create(16, 16, 24), 1);
+  ASSERT_EQ(large.Create(300, 300, 24), 1);
+  test::FillPattern(small, false);
+  test::FillPattern(large, true);
+  for (int32_t format = kFileBmp; format <= kFileTiff; ++format) {
+    const std::string path = folder.Path("picture" + std::to_string(format));
+    ASSERT_EQ(SaveImageFile(path.c_str(), small, format), 1) << format;
+    const std::vector<uint8_t> good = test::ReadWholeFile(path);
+    EXPECT_EQ(SaveImageFile(path.c_str(), large, 99), 0);  // an unknown format
+#if !defined(_WIN32)
+    {
+      const test::FileSizeLimit full_disk(good.size() + 1024);
+      ASSERT_TRUE(full_disk.active());
+      EXPECT_EQ(SaveImageFile(path.c_str(), large, format), 0) << format;
+    }
+#endif
+    EXPECT_EQ(test::ReadWholeFile(path), good) << format;
+    EXPECT_EQ(NamesIn(folder.root()).size(), static_cast<size_t>(format + 1)) << format;
+    // And a save that succeeds replaces it.
+    ASSERT_EQ(SaveImageFile(path.c_str(), large, format), 1) << format;
+    EXPECT_NE(test::ReadWholeFile(path), good) << format;
+  }
+  EXPECT_EQ(NamesIn(folder.root()),
+            (std::vector<std::string>{"picture0", "picture1", "picture2", "picture3", "picture4",
+                                      "picture5", "picture6"}));
+}
+
+#if !defined(_WIN32)
+// A symbolic link keeps pointing at the picture: the file it names is replaced, not the link.
+TEST(ImageFile, ASaveThroughASymbolicLinkReplacesItsFile) {
+  test::ScratchFolder folder;
+  CImageBuffer image;
+  ASSERT_EQ(image.Create(16, 16, 8), 1);
+  const std::string real = folder.Path("real.bmp"), link = folder.Path("link.bmp");
+  FillWithGarbage(real, 10);
+  std::filesystem::create_symlink(real, link);
+  ASSERT_EQ(SaveImageFile(link.c_str(), image, kFileBmp), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(test::ReadBmp(real).ok);
+}
+#endif
 
 // A device that refuses every byte: each writer must notice and report failure.
 TEST(ImageFile, WriteErrorsReturnZero) {

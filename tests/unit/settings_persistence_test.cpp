@@ -1,6 +1,11 @@
-// Loads and saves of the stored settings tree: first run, missing keys and values, the Gain
-// key's carried value, out-of-range stored values, round trips per camera number.
+// Loads and saves of the stored settings tree: first run, missing keys and values, corrupt and
+// out-of-range stored values, round trips per camera number.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "scratch_settings.h"
 #include "settings/settings_persistence.h"
@@ -169,13 +174,20 @@ TEST_F(SettingsPersistence, MissingKeysGiveTheDefaults) {
   EXPECT_EQ(filter.gray_gain_auto_request, -1);  // not stored, not touched
 }
 
-// Each Gain value goes through one temporary that starts at 0: a missing (or unusable) value
-// repeats the one read before it.
-TEST_F(SettingsPersistence, TheGainKeyCarriesTheLastValueReadIntoMissingOnes) {
+// A value missing from an existing key, or out of its range, takes its own default (the one a
+// missing key gives), never 0 or a neighbour's value.
+TEST_F(SettingsPersistence, MissingAndOutOfRangeGainValuesTakeTheirDefaults) {
   const char* names[] = {"Global",   "ColorG1",  "ColorR",   "ColorB",  "ColorG2",
                          "Exposure", "V_Mirror", "H_Mirror", "AutoIris"};
-  const std::optional<int32_t> stored[] = {
-      std::nullopt, std::nullopt, 0, std::nullopt, 700, 300, 1, std::nullopt, 5 /* out of range */};
+  const std::optional<int32_t> stored[] = {std::nullopt,
+                                           std::nullopt,
+                                           0,
+                                           std::nullopt,
+                                           700,
+                                           0 /* below 3 */,
+                                           1,
+                                           std::nullopt,
+                                           5 /* out of range */};
   store_.CreateKey("Camera_00\\Gain");
   for (size_t i = 0; i < std::size(names); ++i) {
     if (stored[i]) store_.Write("Camera_00\\Gain", names[i], *stored[i]);
@@ -183,7 +195,7 @@ TEST_F(SettingsPersistence, TheGainKeyCarriesTheLastValueReadIntoMissingOnes) {
   AnalogSettings analog;
   analog.color_gain_g1 = 99;
   EXPECT_EQ(quorix::LoadAnalogSettings(0, analog, kSensorDefaults), 1);
-  EXPECT_EQ(Values(analog), (std::vector<int32_t>{0, 0, 0, 0, 700, 300, 1, 1, 1}));
+  EXPECT_EQ(Values(analog), (std::vector<int32_t>{512, 0, 0, 0, 700, 64, 1, 0, 0}));
 }
 
 TEST_F(SettingsPersistence, FilterAndGrayValuesOutsideTheirRangeAreTreatedAsMissing) {
@@ -218,8 +230,71 @@ TEST_F(SettingsPersistence, FilterAndGrayValuesOutsideTheirRangeAreTreatedAsMiss
     FilterSettings filter;
     filter.*c.field = 1;
     EXPECT_EQ(load(0, filter), 1);
-    EXPECT_EQ(filter.*c.field, c.taken ? c.stored : 1) << c.name << " " << c.stored;
+    FilterSettings defaults;
+    quorix::LoadFilterSettings(7, defaults);  // no such key: every default
+    quorix::LoadGraySettings(7, defaults);
+    EXPECT_EQ(filter.*c.field, c.taken ? c.stored : (defaults.*c.field).load())
+        << c.name << " " << c.stored;
+    // The other values of the key were missing: their defaults, not 0.
+    if (std::string(c.key) == "Filter") {
+      EXPECT_EQ(filter.gamma, c.name == std::string("Gamma") && c.taken ? c.stored : 100);
+    } else {
+      EXPECT_EQ(filter.gray_gain_r, 128);
+    }
   }
+}
+
+#if !defined(_WIN32)
+// Value files that this store never writes (random bytes, text, empty, a folder) count as
+// missing: the value takes its default, and a save replaces them with the value in force.
+TEST_F(SettingsPersistence, CorruptValueFilesTakeTheDefaultsAndSavesRepairThem) {
+  const std::string folder = store_.KeyFolder("Camera_00\\Filter");
+  store_.CreateKey("Camera_00\\Filter");
+  store_.CreateKey("Camera_00\\Gray");
+  store_.CreateKey("Camera_00\\Gain");
+  const auto put = [](const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  };
+  put(folder + "/R_Gain", std::string("\x9f\x01\xff\x00\x13", 5));
+  put(folder + "/Gamma", "abc\n");
+  put(folder + "/G_Gain", "");
+  ASSERT_EQ(mkdir((folder + "/B_Gain").c_str(), 0700), 0);
+  put(store_.KeyFolder("Camera_00\\Gray") + "/GainR1", "12abc");
+  put(store_.KeyFolder("Camera_00\\Gain") + "/Global", "\x01\x02");
+  put(store_.KeyFolder("Camera_00\\Gain") + "/Exposure", "-");
+
+  FilterSettings filter;
+  AnalogSettings analog;
+  EXPECT_EQ(quorix::LoadFilterSettings(0, filter), 1);
+  EXPECT_EQ(quorix::LoadGraySettings(0, filter), 1);
+  EXPECT_EQ(quorix::LoadAnalogSettings(0, analog, kSensorDefaults), 1);
+  EXPECT_EQ(FilterValues(filter), (std::vector<int32_t>{0, 0, 0, 0, 0, 100, 100, 100, 100, 2}));
+  EXPECT_EQ(GrayValues(filter), (std::vector<int32_t>{0, 128, 128, 128, 128, 0, 0, 0, 0}));
+  EXPECT_EQ(Values(analog), (std::vector<int32_t>{512, 0, 0, 0, 0, 64, 1, 0, 0}));
+
+  EXPECT_EQ(quorix::SaveFilterSettings(0, filter), 1);
+  EXPECT_EQ(quorix::SaveAnalogSettings(0, analog), 1);
+  EXPECT_EQ(store_.Read("Camera_00\\Filter", "Gamma"), 100);
+  EXPECT_EQ(store_.Read("Camera_00\\Filter", "R_Gain"), 100);
+  EXPECT_EQ(store_.Read("Camera_00\\Gain", "Exposure"), 64);
+}
+#endif
+
+// A value its setter would refuse is never written: the stored one stays.
+TEST_F(SettingsPersistence, SavesSkipValuesOutsideTheirRange) {
+  store_.CreateKey("Camera_00\\Gain");
+  store_.Write("Camera_00\\Gain", "Exposure", 300);
+  AnalogSettings analog;
+  quorix::LoadAnalogSettings(0, analog, kSensorDefaults);
+  analog.exposure = 0;
+  analog.global_gain = 2000;
+  EXPECT_EQ(quorix::SaveAnalogSettings(0, analog), 1);
+  EXPECT_EQ(store_.Read("Camera_00\\Gain", "Exposure"), 300);
+  EXPECT_EQ(store_.Read("Camera_00\\Gain", "Global"), std::nullopt);
+  EXPECT_EQ(store_.Read("Camera_00\\Gain", "AutoIris"), 0);
 }
 
 TEST_F(SettingsPersistence, SavedValuesLoadBackUnderTheirOwnCameraNumber) {

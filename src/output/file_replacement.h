@@ -1,0 +1,34 @@
+// A file written in full beside its target and put in its place only when complete: the
+// temporary lives in the target's folder (so the final rename stays on one file system), is
+// flushed to the disk before the rename, and is removed on every path that does not commit. A
+// save that fails (full disk, a codec error, no memory) leaves the target as it was. A symbolic
+// link is followed to its file. Something that is not a regular file (a device, a pipe) cannot
+// be replaced by renaming: it is written directly, as before.
+#pragma once
+
+#include <string>
+
+namespace quorix {
+
+class FileReplacement {
+ public:
+  // Creates an empty temporary next to `target`; check with is_ready().
+  explicit FileReplacement(const char* target);
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  bool is_ready() const { return !temporary_.empty(); }
+  // Where the writer puts the new content.
+  const char* temporary_path() const { return temporary_.c_str(); }
+  // Flushes the temporary and renames it over the target. False (and the temporary removed)
+  // when either fails.
+  bool Commit();
+
+ private:
+  std::string target_;
+  std::string temporary_;  // empty once committed or removed
+  bool direct_ = false;    // the writer writes the target itself
+};
+
+}  // namespace quorix
