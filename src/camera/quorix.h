@@ -21,9 +21,9 @@
 #include "image/camera_buffers.h"
 #include "output/avi_recorder.h"
 #include "settings/camera_settings.h"
+#include "settings/open_dialogs.h"
 
 namespace quorix {
-
 
 class CImageBuffer;
 
@@ -179,6 +179,13 @@ class CQuorix {
   // Frames that the newest-frame policy passed over since the camera was made.
   uint32_t skipped_frames() const { return skipped_frames_.load(std::memory_order_relaxed); }
 
+  // ---- property dialogs (quorix_dialogs.cpp): modal on the calling thread; 1 once the dialog
+  // closed, 0 after recording error 1 (no device), 11 (no dialogs in this build) or 4 (the
+  // dialog could not be made) ----
+  int32_t SetImageDlg(QuorixWindow owner);
+  int32_t SetAnalogDlg(QuorixWindow owner);
+  int32_t SetCameraDlg(QuorixWindow owner);
+
   // ---- preview window ----
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
                            int32_t height);
@@ -289,6 +296,9 @@ class CQuorix {
   // (automatic exposure), never the other way round.
   std::mutex analog_lock_;
   std::vector<std::pair<int32_t, int32_t>> config_list_;
+  // The property dialogs open on this camera, which the capture thread refreshes.
+  OpenDialogs open_dialogs_;
+  friend class CameraAnalogSensor;  // the Analog dialog's gain and exposure, under analog_lock_
   // Last: its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;
 };

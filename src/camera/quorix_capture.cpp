@@ -469,6 +469,7 @@ void CQuorix::TriggerLoop() {
     }
     const int32_t captured = sensor.CaptureOne();
     if (run_flag == 0) break;
+    if (run_flag != 1) continue;  // paused while the frame was awaited: not delivered
     if (captured != 0) {
       // An unplugged camera fails at once: do not spin on it.
       PauseUnlessStopped(kPausedPollMs);
