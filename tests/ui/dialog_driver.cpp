@@ -152,6 +152,8 @@ bool Visible(HWND window) {
 bool SaveScreenshot(HWND window, const std::string& path) {
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // The painted window reaches the X server a moment later; a picture only, so a pause will do.
+  Sleep(300);
   RECT r{};
   if (!GetWindowRect(window, &r)) return false;
   const int width = r.right - r.left;
