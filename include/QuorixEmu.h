@@ -23,6 +23,17 @@
  * byte times 4, so the top 8 bits read back as the byte). The first frame after QuorixEmu_Configure
  * has sequence number 1. A raw frame set with QuorixEmu_SetRawFrame replaces the scene exactly.
  *
+ * Claims: a camera object that streams claims its instance's slot in a shared section, so that
+ * other camera objects and processes see the instance as in use (error 2). Emulated cameras exist
+ * only inside their process, so while they stand in (emulation on when Quorix_Initialize runs) the
+ * claims live in a section private to the process: programs and test suites running side by side
+ * never see each other's claims. Processes that are meant to share their claims (tests of two
+ * processes streaming the same instance) set the environment variable QUORIX_EMU_CLAIM_SCOPE to
+ * the same name of 1 to 64 letters, digits, '.', '_' or '-' before Quorix_Initialize; another name
+ * is refused (Quorix_Initialize records error 5 and returns 0). On Linux a scope's section stays
+ * in /dev/shm as "QuorixEmu.<name>.VELMAT_USBCAMERA" until removed. With the real driver the
+ * variable is ignored and the machine-wide section is used.
+ *
  * Every function returns 1 on success and 0 for an unknown instance or bad argument unless its
  * comment says otherwise.
  */

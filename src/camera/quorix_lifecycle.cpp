@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "camera/quorix.h"
+#include "device/device_port.h"
 #include "platform/module.h"
 #include "platform/window_messages.h"
 
@@ -22,12 +23,7 @@ CQuorix::~CQuorix() {
 }
 
 int32_t CQuorix::Initialize(QuorixWindow notify_window) {
-  if (!section_.OpenSection(CSharedSection::kName) &&
-      section_.CreateSection(CSharedSection::kName, CSharedSection::kSize) &&
-      section_.view() != nullptr) {
-    std::memset(section_.view(), 0, CSharedSection::kZeroedOnCreate);
-  }
-  if (section_.view() == nullptr) {
+  if (!section_.OpenClaimSection(EmulatedCamerasStandIn())) {
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
   }

@@ -1,5 +1,7 @@
-// The machine-wide shared section through which processes see which camera instance streams.
-// Only its table of device slots is used here; the rest belongs to no one in this library.
+// The shared section through which processes see which camera instance streams: machine-wide for
+// the system's driver; for emulated cameras, which exist only inside their process, private to the
+// process unless a scope shared by several processes is named. Only its table of device slots is
+// used here; the rest belongs to no one in this library.
 #pragma once
 
 #include <cstddef>
@@ -33,9 +35,21 @@ class CSharedSection {
   CSharedSection& operator=(const CSharedSection&) = delete;
   ~CSharedSection() { CloseSection(); }
 
+  // The environment variable that names a claim scope shared by the processes that set it to the
+  // same name (letters, digits, '.', '_' and '-', at most 64 characters).
+  static constexpr const char* kScopeVariable = "QUORIX_EMU_CLAIM_SCOPE";
+
   bool OpenSection(const std::string& name);
   bool CreateSection(const std::string& name, size_t size);
   bool CloseSection();
+
+  // Opens the section that claims cameras, making it on first use: the machine-wide section for
+  // the system's driver; for emulated cameras the section of the scope named by kScopeVariable, or
+  // without one a section of this process alone. False when none could be mapped or the scope name
+  // is not valid.
+  bool OpenClaimSection(bool emulated_cameras);
+  // Name of the section of a shared claim scope; empty for a name that is not valid.
+  static std::string ScopeSectionName(const std::string& scope);
 
   void* view() const { return memory_.view; }
   // Slot of device instance `number`, or null without a view or for a number out of range.

@@ -34,4 +34,7 @@ class DevicePort {
 // or QuorixEmu_Configure), otherwise the system's driver.
 DevicePort& ActiveDevicePort();
 
+// True while emulated cameras stand in for the driver (the port that ActiveDevicePort gives).
+bool EmulatedCamerasStandIn();
+
 }  // namespace quorix

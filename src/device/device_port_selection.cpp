@@ -23,4 +23,8 @@ DevicePort& ActiveDevicePort() {
   return SystemPort();
 }
 
+bool EmulatedCamerasStandIn() {
+  return &ActiveDevicePort() == &static_cast<DevicePort&>(EmulatorPort());
+}
+
 }  // namespace quorix

@@ -1,4 +1,5 @@
-// Named shared memory seen by every process of the machine (or of the Wine prefix).
+// Shared memory: named objects seen by every process of the machine (or of the Wine prefix), and
+// objects that only the calling process sees.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,16 @@ bool OpenSharedMemory(const std::string& name, SharedMemory& memory);
 // Creates the named object with `size` bytes (new objects read as zero) and maps it.
 bool CreateSharedMemory(const std::string& name, size_t size, SharedMemory& memory);
 
+// Creates or opens this process's own object of that name and maps it: every call with the same
+// name in this process maps the same memory (zero when first made); no other process finds it,
+// and it lasts no longer than the process.
+bool CreateProcessSharedMemory(const std::string& name, size_t size, SharedMemory& memory);
+
 // Unmaps and closes; leaves `memory` empty. Safe on an empty object.
 void CloseSharedMemory(SharedMemory& memory);
+
+// Removes a machine-wide name so that later opens no longer find it; objects already mapped stay
+// valid. On Windows a named object ends with its last handle, so there is nothing to remove.
+void RemoveSharedMemoryName(const std::string& name);
 
 }  // namespace quorix::platform

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "camera/quorix.h"
+#include "emulator/emulated_device_port.h"
+#include "platform/shared_memory.h"
+#include "scoped_environment.h"
+#include "scratch_settings.h"
 
 namespace quorix {
 namespace {
@@ -42,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowCase{10, 10, 0, -1, 0, false}, WindowCase{640, 480, 0, 0, 4, true},
                     WindowCase{640, 480, 0, 0, 1, false}, WindowCase{640, 480, 0, 0, 19, false}));
 
-// The section outlives one camera: a second process sees the slot the first one claimed.
+// Claims of emulated cameras: a second process sees them only when both name the same scope.
 int RunPeer(int32_t slot) {
 #if defined(_WIN32)
   const std::string command = "section_peer.exe " + std::to_string(slot);
@@ -57,9 +62,23 @@ int RunPeer(int32_t slot) {
 #endif
 }
 
-TEST(SharedSection, ASecondProcessSeesAClaimedSlotUntilItIsReleased) {
+// A scope of this test process alone, so that runs side by side stay apart.
+std::string UniqueScope() {
+  std::random_device random;
+  return "section-test-" + std::to_string(random()) + "-" + std::to_string(random());
+}
+
+class SharedSection : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(EmulatorPort().Configure(1)); }
+  test::ScratchSettings store_;
+};
+
+TEST_F(SharedSection, ASecondProcessSeesAClaimInTheirSharedScopeUntilItIsReleased) {
+  const std::string scope = UniqueScope();
+  test::ScopedEnvironment environment(CSharedSection::kScopeVariable, scope);
   CQuorix camera;
-  camera.Initialize(nullptr);  // maps the section even when no device object can be made
+  ASSERT_EQ(camera.Initialize(nullptr), 1);
   ASSERT_NE(camera.shared_section().view(), nullptr);
   const DeviceSlot* slot = camera.shared_section().Slot(5);
   ASSERT_EQ(reinterpret_cast<const char*>(slot),
@@ -72,11 +91,38 @@ TEST(SharedSection, ASecondProcessSeesAClaimedSlotUntilItIsReleased) {
   EXPECT_EQ(RunPeer(5), 1);
   EXPECT_EQ(camera.shared_section().Slot(32), nullptr);
   EXPECT_EQ(camera.ClaimDeviceSlot(-1), 0);
+  platform::RemoveSharedMemoryName(CSharedSection::ScopeSectionName(scope));
 }
 
-TEST(SharedSection, ReleaseLeavesAnotherOwnersSlotAlone) {
+TEST_F(SharedSection, WithoutAScopeClaimsStayInsideTheProcess) {
+  CQuorix first;
+  CQuorix second;
+  ASSERT_EQ(first.Initialize(nullptr), 1);
+  ASSERT_EQ(second.Initialize(nullptr), 1);
+  ASSERT_EQ(first.ClaimDeviceSlot(5), 1);
+  // Another camera object of this process sees the claim; another process does not.
+  EXPECT_STREQ(second.shared_section().Slot(5)->owner_name, "QuorixSdk_M41RZ_PLD.dll");
+  EXPECT_EQ(RunPeer(5), 1);
+  EXPECT_EQ(first.ReleaseDeviceSlot(5), 1);
+  EXPECT_STREQ(second.shared_section().Slot(5)->owner_name, "");
+}
+
+TEST_F(SharedSection, AScopeNameThatIsNotValidFailsInitialisation) {
+  for (const std::string& scope : {std::string("a/b"), std::string("back\\slash"),
+                                   std::string("space d"), std::string(65, 'a')}) {
+    test::ScopedEnvironment environment(CSharedSection::kScopeVariable, scope);
+    CQuorix camera;
+    EXPECT_EQ(camera.Initialize(nullptr), 0) << scope;
+    EXPECT_EQ(camera.GetLastError(), QUORIX_ERR_MEMORY) << scope;
+  }
+  EXPECT_EQ(CSharedSection::ScopeSectionName("ok.Name_1-2"),
+            "QuorixEmu.ok.Name_1-2.VELMAT_USBCAMERA");
+  EXPECT_EQ(CSharedSection::ScopeSectionName(std::string(64, 'a')).size(), 64u + 27u);
+}
+
+TEST_F(SharedSection, ReleaseLeavesAnotherOwnersSlotAlone) {
   CQuorix camera;
-  camera.Initialize(nullptr);
+  ASSERT_EQ(camera.Initialize(nullptr), 1);
   DeviceSlot* slot = camera.shared_section().Slot(6);
   ASSERT_NE(slot, nullptr);
   ASSERT_EQ(camera.ClaimDeviceSlot(6), 1);

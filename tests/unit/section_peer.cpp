@@ -1,5 +1,7 @@
-// Second process of the shared-section tests. Exit 0: the slot named on the command line is
-// claimed by this library; 1: it is free; 2: the section could not be opened.
+// Second process of the shared-section tests: opens the claim section of emulated cameras as the
+// library does (the scope named in its environment, else one of its own) and tells what it sees
+// in one device slot. Exit 0: the slot named on the command line is claimed by this library;
+// 1: it is free; 2: the section could not be opened.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +11,7 @@
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   quorix::CSharedSection section;
-  if (!section.OpenSection(quorix::CSharedSection::kName)) return 2;
+  if (!section.OpenClaimSection(true)) return 2;
   const quorix::DeviceSlot* slot = section.Slot(std::atoi(argv[1]));
   if (slot == nullptr) return 2;
   std::printf("slot %s: module %llu name '%s'\n", argv[1],

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 
 namespace quorix::platform {
 namespace {
@@ -55,6 +57,33 @@ bool CreateSharedMemory(const std::string& name, size_t size, SharedMemory& memo
   }
   MapWhole(fd, memory);
   return true;
+}
+
+bool CreateProcessSharedMemory(const std::string& name, size_t size, SharedMemory& memory) {
+  // A memory file without a name in the file system: nothing outside this process can open it,
+  // and it goes with the process. Each mapping holds its own descriptor, so CloseSharedMemory
+  // treats it like any other.
+  static std::mutex objects_lock;
+  static std::map<std::string, int> objects;
+  std::lock_guard lock(objects_lock);
+  auto found = objects.find(name);
+  if (found == objects.end()) {
+    const int fd = memfd_create(name.c_str(), MFD_CLOEXEC);
+    if (fd < 0) return false;
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+      close(fd);
+      return false;
+    }
+    found = objects.emplace(name, fd).first;
+  }
+  const int fd = dup(found->second);
+  if (fd < 0) return false;
+  MapWhole(fd, memory);
+  return true;
+}
+
+void RemoveSharedMemoryName(const std::string& name) {
+  shm_unlink(PosixName(name).c_str());
 }
 
 void CloseSharedMemory(SharedMemory& memory) {

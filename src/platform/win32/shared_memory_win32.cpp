@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "platform/shared_memory.h"
 
 namespace quorix::platform {
@@ -32,6 +34,15 @@ bool CreateSharedMemory(const std::string& name, size_t size, SharedMemory& memo
   MapWhole(mapping, memory);
   return true;
 }
+
+bool CreateProcessSharedMemory(const std::string& name, size_t size, SharedMemory& memory) {
+  // Named after the process: one object per process that ends with its last handle. Processes
+  // do not look for it, and its name cannot meet another process's.
+  return CreateSharedMemory(name + ".process" + std::to_string(GetCurrentProcessId()), size,
+                            memory);
+}
+
+void RemoveSharedMemoryName(const std::string&) {}
 
 void CloseSharedMemory(SharedMemory& memory) {
   if (memory.view != nullptr) UnmapViewOfFile(memory.view);
