@@ -22,6 +22,7 @@
 #include "output/avi_recorder.h"
 #include "settings/camera_settings.h"
 #include "settings/open_dialogs.h"
+#include "settings/property_dialogs.h"
 
 namespace quorix {
 
@@ -185,6 +186,8 @@ class CQuorix {
   int32_t SetImageDlg(QuorixWindow owner);
   int32_t SetAnalogDlg(QuorixWindow owner);
   int32_t SetCameraDlg(QuorixWindow owner);
+  // Where the dialogs come from: this build's own, unless a test scripts them.
+  void UsePropertyDialogs(PropertyDialogs& dialogs) { property_dialogs_ = &dialogs; }
 
   // ---- preview window ----
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
@@ -298,6 +301,7 @@ class CQuorix {
   std::vector<std::pair<int32_t, int32_t>> config_list_;
   // The property dialogs open on this camera, which the capture thread refreshes.
   OpenDialogs open_dialogs_;
+  PropertyDialogs* property_dialogs_ = &SystemPropertyDialogs();
   friend class CameraAnalogSensor;  // the Analog dialog's gain and exposure, under analog_lock_
   // Last: its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;

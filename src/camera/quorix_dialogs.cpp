@@ -35,21 +35,12 @@ class CameraAnalogSensor final : public AnalogSensor {
   CQuorix& camera_;
 };
 
-namespace {
-
-// Error 11 where this build has no dialogs.
-int32_t DialogsUnavailableError() {
-  return PropertyDialogsAvailable() ? 0 : QUORIX_ERR_NOT_SUPPORTED;
-}
-
-}  // namespace
-
 int32_t CQuorix::SetImageDlg(QuorixWindow owner) {
   if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
-  if (const int32_t error = DialogsUnavailableError()) return Fail(error);
+  if (!property_dialogs_->Available()) return Fail(QUORIX_ERR_NOT_SUPPORTED);
   const FilterSettings kept = filter;
   const int32_t end =
-      ShowImageDialog(owner, filter, ImageDialogFlagsFor(color_mode), open_dialogs_);
+      property_dialogs_->ShowImage(owner, filter, ImageDialogFlagsFor(color_mode), open_dialogs_);
   // Everything goes back, also what the automatic measurements changed meanwhile.
   if (end != 1) filter = kept;
   return end == 0 ? Fail(QUORIX_ERR_WINDOW) : 1;
@@ -57,7 +48,7 @@ int32_t CQuorix::SetImageDlg(QuorixWindow owner) {
 
 int32_t CQuorix::SetAnalogDlg(QuorixWindow owner) {
   if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
-  if (const int32_t error = DialogsUnavailableError()) return Fail(error);
+  if (!property_dialogs_->Available()) return Fail(QUORIX_ERR_NOT_SUPPORTED);
   {
     // The dialog starts from what the sensor was last given.
     std::lock_guard lock(analog_lock_);
@@ -73,7 +64,7 @@ int32_t CQuorix::SetAnalogDlg(QuorixWindow owner) {
   const AnalogSettings kept = analog;
   const int32_t kept_bayer_mode = filter.bayer_mode;
   CameraAnalogSensor sensor(*this);
-  const int32_t end = ShowAnalogDialog(owner, analog, sensor, open_dialogs_);
+  const int32_t end = property_dialogs_->ShowAnalog(owner, analog, sensor, open_dialogs_);
   if (end != 1) {
     std::lock_guard lock(analog_lock_);
     device_->SetGain(kept.global_gain);
@@ -88,7 +79,7 @@ int32_t CQuorix::SetAnalogDlg(QuorixWindow owner) {
 
 int32_t CQuorix::SetCameraDlg(QuorixWindow owner) {
   if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
-  if (const int32_t error = DialogsUnavailableError()) return Fail(error);
+  if (!property_dialogs_->Available()) return Fail(QUORIX_ERR_NOT_SUPPORTED);
   const int32_t mode = capture_mode;
   if (mode == kCaptureContinuous || mode == kCaptureSnapshots) {
     StopPreview();
@@ -96,7 +87,7 @@ int32_t CQuorix::SetCameraDlg(QuorixWindow owner) {
     std::lock_guard run(run_mutex_);
     if (run_flag == 1) run_flag = 2;  // the trigger loop idles until set back
   }
-  const int32_t end = ShowCameraDialog(owner, device_->GetDeviceIndex());
+  const int32_t end = property_dialogs_->ShowCamera(owner, device_->GetDeviceIndex());
   if (end == 1) {
     LoadCaptureWindow();
     LoadVideoFormat();

@@ -2,21 +2,25 @@
 #include "settings/property_dialogs.h"
 
 namespace quorix {
+namespace {
 
-bool PropertyDialogsAvailable() {
-  return false;
-}
+class NoPropertyDialogs final : public PropertyDialogs {
+ public:
+  bool Available() const override { return false; }
+  int32_t ShowAnalog(QuorixWindow, AnalogSettings&, AnalogSensor&, OpenDialogs&) override {
+    return 0;
+  }
+  int32_t ShowImage(QuorixWindow, FilterSettings&, const ImageDialogFlags&, OpenDialogs&) override {
+    return 0;
+  }
+  int32_t ShowCamera(QuorixWindow, int32_t) override { return 0; }
+};
 
-int32_t ShowAnalogDialog(QuorixWindow, AnalogSettings&, AnalogSensor&, OpenDialogs&) {
-  return 0;
-}
+}  // namespace
 
-int32_t ShowImageDialog(QuorixWindow, FilterSettings&, const ImageDialogFlags&, OpenDialogs&) {
-  return 0;
-}
-
-int32_t ShowCameraDialog(QuorixWindow, int32_t) {
-  return 0;
+PropertyDialogs& SystemPropertyDialogs() {
+  static NoPropertyDialogs dialogs;
+  return dialogs;
 }
 
 }  // namespace quorix

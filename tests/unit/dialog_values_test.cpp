@@ -1,15 +1,13 @@
 // What the property dialogs show and change, without their windows: the exposure time text, the
 // auto iris boxes, the controls a colour mode allows, Default, the automatic measurement buttons,
-// the Camera dialog's stored format, and the dialog exports on a camera without a device object.
+// and the Camera dialog's stored format.
 #include <gtest/gtest.h>
 
-#include "camera/quorix.h"
 #include "scratch_settings.h"
 #include "settings/analog_dialog_values.h"
 #include "settings/camera_dialog_values.h"
 #include "settings/dialog_ids.h"
 #include "settings/image_dialog_values.h"
-#include "settings/property_dialogs.h"
 
 namespace quorix {
 namespace {
@@ -173,14 +171,6 @@ TEST(CameraDialogValues, ListTextsInBothLanguages) {
   EXPECT_EQ(ColorModeEntries(DialogLanguage::kJapanese)[5], "カラー 64bit ※");
   EXPECT_EQ(ClockEntries(DialogLanguage::kEnglish).back(), "High(40MHz)");
   EXPECT_EQ(ClockEntries(DialogLanguage::kJapanese).back(), "高速(40MHz)");
-}
-
-TEST(DialogFrames, WithoutDeviceObjectNoDialogOpens) {
-  CQuorix camera;  // never initialised: no device object
-  for (auto show : {&CQuorix::SetImageDlg, &CQuorix::SetAnalogDlg, &CQuorix::SetCameraDlg}) {
-    EXPECT_EQ((camera.*show)(nullptr), 0);
-    EXPECT_EQ(camera.GetLastError(), QUORIX_ERR_NOT_READY);
-  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "settings/dialog_ids.h"
 #include "settings/dialogs/dialog_window.h"
-#include "settings/property_dialogs.h"
+#include "settings/dialogs/windows_dialogs.h"
 
 namespace quorix {
 namespace dialogs {
@@ -231,15 +231,14 @@ class AnalogFrame final : public DialogObject {
 };
 
 }  // namespace
-}  // namespace dialogs
 
 int32_t ShowAnalogDialog(QuorixWindow owner, AnalogSettings& analog, AnalogSensor& sensor,
                          OpenDialogs& open_dialogs) {
-  using namespace dialogs;
   AnalogFrame frame(analog, sensor, open_dialogs);
   const bool japanese = SystemLanguage() == DialogLanguage::kJapanese;
   return RunModal(japanese ? IDD_ANALOG_FRAME_JA : IDD_ANALOG_FRAME_EN,
                   reinterpret_cast<HWND>(owner), frame);
 }
 
+}  // namespace dialogs
 }  // namespace quorix

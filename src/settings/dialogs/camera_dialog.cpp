@@ -3,7 +3,7 @@
 // back on Apply and OK; the camera itself is not touched while it is open.
 #include "settings/dialog_ids.h"
 #include "settings/dialogs/dialog_window.h"
-#include "settings/property_dialogs.h"
+#include "settings/dialogs/windows_dialogs.h"
 
 namespace quorix {
 namespace dialogs {
@@ -153,14 +153,13 @@ class CameraDialog final : public DialogObject {
 };
 
 }  // namespace
-}  // namespace dialogs
 
 int32_t ShowCameraDialog(QuorixWindow owner, int32_t camera_number) {
-  using namespace dialogs;
   const DialogLanguage language = SystemLanguage();
   CameraDialog dialog(camera_number, language);
   return RunModal(language == DialogLanguage::kJapanese ? IDD_CAMERA_JA : IDD_CAMERA_EN,
                   reinterpret_cast<HWND>(owner), dialog);
 }
 
+}  // namespace dialogs
 }  // namespace quorix

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "settings/property_dialogs.h"
+#include "settings/dialogs/windows_dialogs.h"
 
 namespace quorix::dialogs {
 namespace {
@@ -158,9 +158,29 @@ void PostedRefresh::RequestRefresh() noexcept {
 }  // namespace quorix::dialogs
 
 namespace quorix {
+namespace {
 
-bool PropertyDialogsAvailable() {
-  return true;
+class WindowsPropertyDialogs final : public PropertyDialogs {
+ public:
+  bool Available() const override { return true; }
+  int32_t ShowAnalog(QuorixWindow owner, AnalogSettings& analog, AnalogSensor& sensor,
+                     OpenDialogs& open_dialogs) override {
+    return dialogs::ShowAnalogDialog(owner, analog, sensor, open_dialogs);
+  }
+  int32_t ShowImage(QuorixWindow owner, FilterSettings& filter, const ImageDialogFlags& flags,
+                    OpenDialogs& open_dialogs) override {
+    return dialogs::ShowImageDialog(owner, filter, flags, open_dialogs);
+  }
+  int32_t ShowCamera(QuorixWindow owner, int32_t camera_number) override {
+    return dialogs::ShowCameraDialog(owner, camera_number);
+  }
+};
+
+}  // namespace
+
+PropertyDialogs& SystemPropertyDialogs() {
+  static WindowsPropertyDialogs dialogs;
+  return dialogs;
 }
 
 }  // namespace quorix

@@ -7,7 +7,7 @@
 
 #include "settings/dialog_ids.h"
 #include "settings/dialogs/dialog_window.h"
-#include "settings/property_dialogs.h"
+#include "settings/dialogs/windows_dialogs.h"
 
 namespace quorix {
 namespace dialogs {
@@ -255,15 +255,14 @@ class ImageFrame final : public DialogObject {
 };
 
 }  // namespace
-}  // namespace dialogs
 
 int32_t ShowImageDialog(QuorixWindow owner, FilterSettings& filter, const ImageDialogFlags& flags,
                         OpenDialogs& open_dialogs) {
-  using namespace dialogs;
   ImageFrame frame(filter, flags, open_dialogs);
   const bool japanese = SystemLanguage() == DialogLanguage::kJapanese;
   return RunModal(japanese ? IDD_IMAGE_FRAME_JA : IDD_IMAGE_FRAME_EN, reinterpret_cast<HWND>(owner),
                   frame);
 }
 
+}  // namespace dialogs
 }  // namespace quorix
