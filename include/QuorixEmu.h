@@ -67,6 +67,13 @@ QUORIX_API int32_t QuorixEmu_SetSpeed(double factor);
 /* One external trigger pulse: a frame read waiting in trigger mode proceeds (or the next one). */
 QUORIX_API int32_t QuorixEmu_Trigger(int32_t instance);
 
+/* Frames as explicit events: with `frames` >= 0 the instance delivers that many more frames, then
+ * each frame read waits, the camera's clock standing still (no driver timeout), until more are
+ * allowed, the read is cancelled or the camera is unplugged; -1 (the default after
+ * QuorixEmu_Configure) lets frames flow at the camera's pace. Lets a test decide exactly when
+ * frames arrive, whatever the machine's speed. */
+QUORIX_API int32_t QuorixEmu_AllowFrames(int32_t instance, int32_t frames);
+
 /* Faults, each for the given instance; `amount` is a count of requests unless said otherwise. */
 #define QUORIX_EMU_FAULT_REFUSE_OPEN 1 /* the next `amount` opens fail; -1: all until 0 is set */
 #define QUORIX_EMU_FAULT_SHORT_READ 2  /* the next `amount` frame reads deliver half a frame */

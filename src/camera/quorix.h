@@ -52,8 +52,10 @@ class CQuorix {
   int32_t Initialize(QuorixWindow notify_window);
   int32_t Close();
   int32_t CheckCaptureWindow() const;
+  // 1 when this object now holds the slot; 0 when another holds it or there is no such slot.
   int32_t ClaimDeviceSlot(int32_t number);
   int32_t ReleaseDeviceSlot(int32_t number);
+  uint64_t SlotOwnerValue() const;
 
   // ---- devices (quorix_device.cpp) ----
   int32_t SetDeviceNumber(int32_t number);

@@ -9,7 +9,6 @@
 #include "camera/quorix.h"
 #include "image/image_buffer.h"
 #include "platform/clock.h"
-#include "platform/module.h"
 #include "platform/window_messages.h"
 
 namespace quorix {
@@ -70,9 +69,7 @@ int32_t CQuorix::PrepareCapture() {
   }
   // Another camera object, maybe in another process, streams from this instance. A claim left by
   // a process that has ended (it crashed while streaming) does not hold the camera.
-  if (const DeviceSlot* slot = section_.Slot(instance);
-      slot != nullptr && slot->owner_window != 0 &&
-      platform::ProcessIsRunning(slot->owner_module)) {
+  if (section_.IsHeld(instance)) {
     RecordError(QUORIX_ERR_NOT_PRESENT);
     return 0;
   }
@@ -258,23 +255,33 @@ int32_t CQuorix::StartPreview() {
   std::lock_guard control(capture_control_);
   const Admission admission = AdmitAndPrepare(CaptureOperation::kStartPreview);
   if (admission != Admission::kProceed) return admission == Admission::kAlreadyDone ? 1 : 0;
+  auto& sensor = *device_;
+  // The claim is the one atomic step that decides between camera objects, maybe in other
+  // processes, starting this instance at the same moment: the loser fails as if preparation had
+  // found the instance held, before it reads a frame.
+  const int32_t instance = sensor.GetDeviceIndex();
+  if (!ClaimDeviceSlot(instance)) {
+    RecordError(QUORIX_ERR_NOT_PRESENT);
+    RecordError(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
   frame_counter_ = 0;
   rate_window_start_ = platform::TickCountMs();
   frame_rate = 0;
   if (!StartCaptureThread(false)) {
     StopPreview();
+    ReleaseDeviceSlot(instance);
     RecordError(QUORIX_ERR_THREAD);
     return 0;
   }
-  auto& sensor = *device_;
   sensor.SetTriggerMode(0);
   if (sensor.StartTransfer() != 0) {
     StopPreview();
+    ReleaseDeviceSlot(instance);
     RecordError(QUORIX_ERR_DEVICE_REQUEST);
     return 0;
   }
   capture_mode = kCaptureContinuous;
-  ClaimDeviceSlot(sensor.GetDeviceIndex());
   return 1;
 }
 

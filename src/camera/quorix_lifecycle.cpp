@@ -1,8 +1,5 @@
-#include <cstring>
-
 #include "camera/quorix.h"
 #include "device/device_port.h"
-#include "platform/module.h"
 #include "platform/window_messages.h"
 
 namespace quorix {
@@ -103,27 +100,19 @@ int32_t CQuorix::CheckCaptureWindow() const {
 }
 
 int32_t CQuorix::ClaimDeviceSlot(int32_t number) {
-  DeviceSlot* slot = section_.Slot(number);
-  if (slot == nullptr) return 0;
-  slot->owner_window = reinterpret_cast<uintptr_t>(notify_window_);
-  slot->owner_module = platform::ProcessModuleHandle();
-  slot->reserved = 0;
-  std::strncpy(slot->owner_name, kLibraryFileName, sizeof slot->owner_name - 1);
-  slot->owner_name[sizeof slot->owner_name - 1] = '\0';
-  return 1;
+  return section_.Claim(number, SlotOwnerValue(), kLibraryFileName) ? 1 : 0;
 }
 
 int32_t CQuorix::ReleaseDeviceSlot(int32_t number) {
   if (section_.view() == nullptr) return 0;
-  DeviceSlot* slot = section_.Slot(number);
-  if (slot != nullptr && slot->owner_window == reinterpret_cast<uintptr_t>(notify_window_) &&
-      slot->owner_module == platform::ProcessModuleHandle() && slot->reserved == 0) {
-    slot->owner_window = 0;
-    slot->owner_module = 0;
-    slot->reserved = 0;
-    slot->owner_name[0] = '\0';
-  }
+  section_.Release(number, SlotOwnerValue());
   return 1;
+}
+
+// The notification window names the owner; a camera object without one still claims visibly.
+uint64_t CQuorix::SlotOwnerValue() const {
+  return notify_window_ != nullptr ? reinterpret_cast<uintptr_t>(notify_window_)
+                                   : CSharedSection::WindowlessOwner(this);
 }
 
 int32_t CQuorix::RecordError(int32_t error) {

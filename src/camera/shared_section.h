@@ -55,6 +55,21 @@ class CSharedSection {
   // Slot of device instance `number`, or null without a view or for a number out of range.
   DeviceSlot* Slot(int32_t number) const;
 
+  // Owner value of a camera object without a notification window. Not 0, so every reader of the
+  // slot sees the instance as held, and no window handle has it: their top 32 bits are all 0 or
+  // all 1 on 64-bit Windows, and the Linux message windows are addresses below 2^48.
+  static uint64_t WindowlessOwner(const void* camera_object);
+
+  // Claims slot `number` for `owner` of this process in one atomic step, so that of several
+  // claimants, in any processes, exactly one wins. True when this call took the slot: it was
+  // free, or its claim was left by a process that has ended. False when it is held (or there is
+  // no such slot).
+  bool Claim(int32_t number, uint64_t owner, const char* owner_name);
+  // Frees the slot if `owner` of this process holds it; another owner's claim stays.
+  void Release(int32_t number, uint64_t owner);
+  // True while the slot is claimed by a process that has not ended.
+  bool IsHeld(int32_t number) const;
+
  private:
   platform::SharedMemory memory_;
 };

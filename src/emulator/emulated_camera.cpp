@@ -9,6 +9,7 @@ void EmulatedCamera::PowerOn() {
   replies.clear();
   pending_frame_requests = 0;
   pending_triggers = 0;
+  frame_allowance = -1;
   driver_timeout_ms = kDefaultDriverTimeoutMs;
   word_transfer_enabled = false;
   sequence = 0;

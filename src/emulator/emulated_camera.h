@@ -76,6 +76,7 @@ class EmulatedCamera {
   std::deque<CommandBlock> replies;
   uint32_t pending_frame_requests = 0;
   uint32_t pending_triggers = 0;
+  int64_t frame_allowance = -1;  // frames still to deliver before reads wait; -1: no limit
   uint32_t driver_timeout_ms = kDefaultDriverTimeoutMs;
   bool word_transfer_enabled = false;  // command 0x0A
   uint32_t sequence = 0;

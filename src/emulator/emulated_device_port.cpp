@@ -171,6 +171,12 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
   const uint64_t bytes = static_cast<uint64_t>(camera.TransferPixels()) * camera.BytesPerPixel();
   if (bytes == 0 || size < bytes) return fail();  // the buffer cannot take the frame
 
+  // Frames a test holds back: the read waits, the camera's clock standing still (no driver
+  // timeout runs), until a frame is allowed or the read ends.
+  changed_.wait(lock, [&] { return LiveCamera(handle) == nullptr || camera.frame_allowance != 0; });
+  if (LiveCamera(handle) == nullptr) return fail();
+  if (camera.frame_allowance > 0) --camera.frame_allowance;
+
   const Clock::time_point timeout =
       Clock::now() + Scaled(std::chrono::milliseconds(camera.driver_timeout_ms));
   if (camera.TriggerMode()) {
@@ -259,6 +265,15 @@ bool EmulatedDevicePort::Trigger(int32_t instance) {
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr) return false;
   ++camera->pending_triggers;
+  changed_.notify_all();
+  return true;
+}
+
+bool EmulatedDevicePort::AllowFrames(int32_t instance, int64_t frames) {
+  std::lock_guard lock(mutex_);
+  EmulatedCamera* camera = CameraOf(instance);
+  if (camera == nullptr || frames < -1) return false;
+  camera->frame_allowance = frames;
   changed_.notify_all();
   return true;
 }

@@ -33,6 +33,7 @@ class EmulatedDevicePort final : public DevicePort {
   bool Plug(int32_t instance, bool plugged);
   bool SetSpeed(double factor);
   bool Trigger(int32_t instance);
+  bool AllowFrames(int32_t instance, int64_t frames);
   bool InjectFault(int32_t instance, int32_t fault, int32_t amount);
   bool SetScene(int32_t instance, const emulator::SceneParameters& scene);
   bool SetRawFrame(int32_t instance, const void* data, uint32_t size);

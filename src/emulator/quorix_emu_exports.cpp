@@ -45,6 +45,10 @@ QUORIX_API int32_t QuorixEmu_Trigger(int32_t instance) {
   return AsResult(EmulatorPort().Trigger(instance));
 }
 
+QUORIX_API int32_t QuorixEmu_AllowFrames(int32_t instance, int32_t frames) {
+  return AsResult(EmulatorPort().AllowFrames(instance, frames));
+}
+
 QUORIX_API int32_t QuorixEmu_InjectFault(int32_t instance, int32_t fault, int32_t amount) {
   return AsResult(EmulatorPort().InjectFault(instance, fault, amount));
 }

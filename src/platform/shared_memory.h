@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace quorix::platform {
@@ -31,5 +32,12 @@ void CloseSharedMemory(SharedMemory& memory);
 // Removes a machine-wide name so that later opens no longer find it; objects already mapped stay
 // valid. On Windows a named object ends with its last handle, so there is nothing to remove.
 void RemoveSharedMemoryName(const std::string& name);
+
+// Atomic operations on an 8-byte-aligned word of shared memory, seen at once by every process
+// that maps it; each is a full barrier. The compare-exchange sets the word to `desired` only if it
+// holds `expected`, and tells whether it did.
+uint64_t AtomicLoad64(const void* word);
+void AtomicStore64(void* word, uint64_t value);
+bool AtomicCompareExchange64(void* word, uint64_t expected, uint64_t desired);
 
 }  // namespace quorix::platform

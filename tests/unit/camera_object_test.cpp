@@ -6,6 +6,7 @@
 
 #include "camera/quorix.h"
 #include "emulator/emulated_device_port.h"
+#include "platform/module.h"
 #include "platform/shared_memory.h"
 #include "scoped_environment.h"
 #include "scratch_settings.h"
@@ -119,6 +120,65 @@ TEST_F(SharedSection, AScopeNameThatIsNotValidFailsInitialisation) {
             "QuorixEmu.ok.Name_1-2.VELMAT_USBCAMERA");
   EXPECT_EQ(CSharedSection::ScopeSectionName(std::string(64, 'a')).size(), 64u + 27u);
 }
+
+TEST_F(SharedSection, ACameraWithoutAWindowClaimsWithAValueNoWindowHandleHas) {
+  CQuorix first;
+  CQuorix second;
+  for (const CQuorix* camera : {&first, &second}) {
+    const uint64_t owner = CSharedSection::WindowlessOwner(camera);
+    EXPECT_NE(owner >> 32, 0u);           // not a window handle of 64-bit Windows
+    EXPECT_NE(owner >> 32, 0xFFFFFFFFu);  // nor a sign-extended one
+    EXPECT_GE(owner, uint64_t{1} << 48);  // nor an address of a Linux message window
+  }
+  EXPECT_NE(CSharedSection::WindowlessOwner(&first), CSharedSection::WindowlessOwner(&second));
+  ASSERT_EQ(first.Initialize(nullptr), 1);
+  ASSERT_EQ(second.Initialize(nullptr), 1);
+  const DeviceSlot* slot = first.shared_section().Slot(4);
+  ASSERT_EQ(first.ClaimDeviceSlot(4), 1);
+  EXPECT_EQ(slot->owner_window, CSharedSection::WindowlessOwner(&first));
+  EXPECT_EQ(slot->owner_module, platform::ProcessModuleHandle());
+  // The other windowless camera neither takes nor frees it; its owner does.
+  EXPECT_EQ(second.ClaimDeviceSlot(4), 0);
+  EXPECT_EQ(second.ReleaseDeviceSlot(4), 1);
+  EXPECT_TRUE(second.shared_section().IsHeld(4));
+  EXPECT_EQ(first.ReleaseDeviceSlot(4), 1);
+  EXPECT_FALSE(second.shared_section().IsHeld(4));
+  EXPECT_EQ(slot->owner_window, 0u);
+  EXPECT_EQ(second.ClaimDeviceSlot(4), 1);
+  EXPECT_EQ(second.ReleaseDeviceSlot(4), 1);
+}
+
+#if !defined(_WIN32)
+// Linux, where the slot names the process id: a claim left by a process that ended while it
+// streamed is taken over, whichever kind of owner left it; a claim of a live process is not.
+TEST_F(SharedSection, AClaimOfAnEndedProcessIsTakenOverWhateverItsOwner) {
+  CQuorix camera;
+  ASSERT_EQ(camera.Initialize(nullptr), 1);
+  DeviceSlot* slot = camera.shared_section().Slot(3);
+  ASSERT_NE(slot, nullptr);
+  constexpr uint64_t kEndedProcess = 4194305;  // above the largest process id Linux hands out
+  for (const uint64_t stale_owner : {uint64_t{0x1234}, CSharedSection::WindowlessOwner(slot)}) {
+    slot->owner_window = stale_owner;
+    slot->owner_module = kEndedProcess;
+    EXPECT_FALSE(camera.shared_section().IsHeld(3));
+    ASSERT_EQ(camera.ClaimDeviceSlot(3), 1);
+    EXPECT_EQ(slot->owner_window, camera.SlotOwnerValue());
+    EXPECT_EQ(slot->owner_module, platform::ProcessModuleHandle());
+    EXPECT_STREQ(slot->owner_name, "QuorixSdk_M41RZ_PLD.dll");
+    ASSERT_EQ(camera.ReleaseDeviceSlot(3), 1);
+
+    slot->owner_window = stale_owner;
+    slot->owner_module = platform::ProcessModuleHandle();  // alive
+    EXPECT_TRUE(camera.shared_section().IsHeld(3));
+    EXPECT_EQ(camera.ClaimDeviceSlot(3), 0);
+    // A claim in progress (owner set, process not yet) holds the slot too.
+    slot->owner_module = 0;
+    EXPECT_TRUE(camera.shared_section().IsHeld(3));
+    EXPECT_EQ(camera.ClaimDeviceSlot(3), 0);
+    *slot = DeviceSlot{};
+  }
+}
+#endif
 
 TEST_F(SharedSection, ReleaseLeavesAnotherOwnersSlotAlone) {
   CQuorix camera;

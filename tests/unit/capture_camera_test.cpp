@@ -43,23 +43,56 @@ TEST(CaptureWithoutDevice, EveryOperationRecordsNotReady) {
   }
 }
 
+// Frames are handed out one by one or several at once by the emulated camera, whatever the
+// machine's speed: a consumer that keeps up passes over none; one that was held while three
+// frames arrived jumps to the newest and counts what it passed over.
 TEST(SkippedFrames, ASlowConsumerCountsTheFramesItPassedOver) {
   ASSERT_TRUE(EmulatorPort().Configure(1));
-  ASSERT_TRUE(EmulatorPort().SetSpeed(20.0));
   // A fixed frame instead of the rendered scene keeps the camera fast under sanitizers too.
   const std::vector<uint8_t> frame(1360 * 1024, 0x40);
   ASSERT_TRUE(EmulatorPort().SetRawFrame(0, frame.data(), static_cast<uint32_t>(frame.size())));
+  ASSERT_TRUE(EmulatorPort().AllowFrames(0, 0));
   test::ScratchSettings store;
   CQuorix camera;
   ASSERT_EQ(camera.Initialize(nullptr), 1);
   camera.color_mode = 0;
   camera.clock = 0;
-  camera.wait_time_ms = 100;  // far longer than a frame (3 ms at this camera speed)
+  camera.wait_time_ms = 0;
   ASSERT_EQ(camera.SetPreviewWindow(nullptr, 0, 0, 0, 0), 1);
   ASSERT_EQ(camera.StartPreview(), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const CQuorixM41TQPLDSdk& ring = *camera.device();
+  // Waits for an event of the capture, within a bound that only a hang reaches.
+  const auto wait_until = [](const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+  };
+  const int32_t slots = ring.buffer_count();
+  ASSERT_EQ(slots, 4);
+
+  // Keeping up: each frame is taken before the next arrives (read index catches up).
+  int32_t newest = 0;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(EmulatorPort().AllowFrames(0, 1));
+    newest = (newest + 1) % slots;
+    ASSERT_TRUE(
+        wait_until([&] { return ring.write_index() == newest && ring.read_index() == newest; }));
+  }
+  EXPECT_EQ(camera.skipped_frames(), 0u);
+
+  // Held by the frame lock while three frames arrive: it takes the first, passes over the next
+  // and takes the newest (or, had it not yet been waiting when they came, passes over two).
+  camera.WithFrameLock([&] {
+    EXPECT_TRUE(EmulatorPort().AllowFrames(0, 3));
+    newest = (newest + 3) % slots;
+    EXPECT_TRUE(wait_until([&] { return ring.write_index() == newest; }));
+  });
+  ASSERT_TRUE(wait_until([&] { return ring.read_index() == newest; }));
+  EXPECT_GE(camera.skipped_frames(), 1u);
+  EXPECT_LE(camera.skipped_frames(), 2u);
   ASSERT_EQ(camera.StopPreview(), 1);
-  EXPECT_GT(camera.skipped_frames(), 0u);
   EXPECT_EQ(camera.GetLastError(), 0);
 }
 
@@ -100,7 +133,6 @@ TEST(SoftwareTrigger, EachTriggerReleasesOneFrameInTriggerCapture) {
   ASSERT_EQ(camera.StopPreview(), 1);
   EXPECT_EQ(camera.GetLastError(), 0);
 }
-
 
 // A slot claimed by another live process holds the camera; a claim left by a process that has
 // ended (killed while streaming) does not, on Linux where the slot names the process id.

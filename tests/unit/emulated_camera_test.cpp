@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "emulator/scene_renderer.h"
@@ -147,6 +148,35 @@ TEST_F(EmulatedDriver, DeliversAnApplicationFrameExactly) {
   EXPECT_EQ(moved, 2048u);
   EXPECT_EQ(frame, std::vector<uint8_t>(raw.begin(), raw.begin() + 2048));
   EXPECT_EQ(Emulator().GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED), 1);
+  Emulator().Close(handle);
+}
+
+// Frames a test holds back: exactly the allowed ones are delivered, then a read waits (past the
+// driver timeout, which does not run) until it is cancelled, and ends as failed.
+TEST_F(EmulatedDriver, DeliversOnlyTheFramesAllowedAndHoldsTheNextUntilCancelled) {
+  const DevicePort::Handle handle = Emulator().Open("\\\\.\\QrixM41TQPLD-0");
+  uint32_t moved = 0;
+  CommandBlock length = FrameLengthBlock(256);
+  ASSERT_TRUE(Request(handle, kRequestWrite, kPipeCommand, length.bytes.data(), 64, moved));
+  ASSERT_TRUE(Emulator().AllowFrames(0, 2));
+  EXPECT_FALSE(Emulator().AllowFrames(0, -2));
+  std::vector<uint8_t> frame(256);
+  const auto read_frame = [&] {
+    CommandBlock request = RequestFrameBlock();
+    uint32_t count = 0;
+    return Request(handle, kRequestWrite, kPipeCommand, request.bytes.data(), 64, count) &&
+           Request(handle, kRequestWrite, kPipeImage, frame.data(), 256, count);
+  };
+  EXPECT_TRUE(read_frame());
+  EXPECT_TRUE(read_frame());
+  bool third = true;
+  std::thread held([&] { third = read_frame(); });
+  // The held read ends only by the cancel, however long it waits first.
+  while (Emulator().GetCounter(0, QUORIX_EMU_COUNTER_FRAME_REQUESTS) < 3) std::this_thread::yield();
+  Emulator().Cancel(handle);
+  held.join();
+  EXPECT_FALSE(third);
+  EXPECT_EQ(Emulator().GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED), 2);
   Emulator().Close(handle);
 }
 

@@ -86,6 +86,19 @@ void RemoveSharedMemoryName(const std::string& name) {
   shm_unlink(PosixName(name).c_str());
 }
 
+uint64_t AtomicLoad64(const void* word) {
+  return __atomic_load_n(static_cast<const uint64_t*>(word), __ATOMIC_SEQ_CST);
+}
+
+void AtomicStore64(void* word, uint64_t value) {
+  __atomic_store_n(static_cast<uint64_t*>(word), value, __ATOMIC_SEQ_CST);
+}
+
+bool AtomicCompareExchange64(void* word, uint64_t expected, uint64_t desired) {
+  return __atomic_compare_exchange_n(static_cast<uint64_t*>(word), &expected, desired, false,
+                                     __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+}
+
 void CloseSharedMemory(SharedMemory& memory) {
   if (memory.view != nullptr) munmap(memory.view, memory.size);
   if (memory.handle != nullptr) close(HandleToFd(memory.handle));

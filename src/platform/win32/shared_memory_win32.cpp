@@ -44,6 +44,22 @@ bool CreateProcessSharedMemory(const std::string& name, size_t size, SharedMemor
 
 void RemoveSharedMemoryName(const std::string&) {}
 
+uint64_t AtomicLoad64(const void* word) {
+  // A compare-exchange that never changes the word: an interlocked read.
+  return static_cast<uint64_t>(
+      InterlockedCompareExchange64(static_cast<LONG64 volatile*>(const_cast<void*>(word)), 0, 0));
+}
+
+void AtomicStore64(void* word, uint64_t value) {
+  InterlockedExchange64(static_cast<LONG64 volatile*>(word), static_cast<LONG64>(value));
+}
+
+bool AtomicCompareExchange64(void* word, uint64_t expected, uint64_t desired) {
+  return InterlockedCompareExchange64(
+             static_cast<LONG64 volatile*>(word), static_cast<LONG64>(desired),
+             static_cast<LONG64>(expected)) == static_cast<LONG64>(expected);
+}
+
 void CloseSharedMemory(SharedMemory& memory) {
   if (memory.view != nullptr) UnmapViewOfFile(memory.view);
   if (memory.handle != nullptr) CloseHandle(static_cast<HANDLE>(memory.handle));
