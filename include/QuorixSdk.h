@@ -367,6 +367,35 @@ QUORIX_API int32_t Quorix_Record(QuorixHandle camera, const char* path, int32_t 
 QUORIX_API int32_t Quorix_RecordW(QuorixHandle camera, const QuorixWChar* path,
                                   int32_t duration_ms, int32_t preview);
 
+/* ---- Property dialogs ----
+ * Each runs a modal dialog owned by `owner` (NULL: no owner) on the calling thread, from the
+ * library's own templates, in Japanese when the system language is Japanese (1041) and in English
+ * otherwise, and returns when it closes: 1 whatever button closed it. The calling thread's
+ * message loop serves the dialog meanwhile; any number of dialogs, on any cameras and threads,
+ * may be open at once.
+ * Errors, each with result 0: QUORIX_ERR_NOT_READY without a device object (checked first, on
+ * every build); QUORIX_ERR_WINDOW when the dialog could not be made (no window was shown);
+ * Linux: QUORIX_ERR_NOT_SUPPORTED, as this build has no dialogs. */
+
+/* The camera's image adjustment (Quorix_SetBrightness ... Quorix_SetGrayOffsetB, white balance,
+ * Bayer and gray mode), applied to the next frame as it is changed. Monochrome colour modes show
+ * a second page for the gray filter and no colour controls. While continuous capture runs the
+ * automatic white balance and gray gain measurements show up in the dialog. Cancel restores every
+ * value as it was before the dialog, including what the automatic measurements changed. */
+QUORIX_API int32_t Quorix_SetImageDlg(QuorixHandle camera, QuorixWindow owner);
+/* The sensor's global gain and exposure (shown also as a time in milliseconds once
+ * Quorix_GetRealExposureTime or a capture start computed it), the mirrors and the automatic
+ * exposure mode; gain, exposure and mirrors reach the sensor as they are changed, and automatic
+ * exposure during capture moves the gain or exposure shown. Cancel puts the gain, exposure,
+ * mirrors and automatic exposure mode from before the dialog back. */
+QUORIX_API int32_t Quorix_SetAnalogDlg(QuorixHandle camera, QuorixWindow owner);
+/* The stored video format of the camera's device number (colour mode, capture window, wait time,
+ * clock), written to the settings store by Apply and OK; after OK the camera takes the stored
+ * capture window and format. Continuous capture and snapshot preparation are stopped while the
+ * dialog is open and started again afterwards, whatever button closed it; trigger capture is
+ * paused (frames triggered meanwhile are not delivered) and resumes. */
+QUORIX_API int32_t Quorix_SetCameraDlg(QuorixHandle camera, QuorixWindow owner);
+
 /* ---- Functions this camera does not support ----
  * Kept so that applications written for related cameras link and run. */
 

@@ -23,6 +23,8 @@
 #include "image/conversion_workspace.h"
 #include "output/avi_recorder.h"
 #include "settings/camera_settings.h"
+#include "settings/open_dialogs.h"
+#include "settings/property_dialogs.h"
 
 namespace quorix {
 
@@ -187,6 +189,15 @@ class CQuorix : private CaptureSession::Owner {
   // run again. Nothing happens without a running capture.
   void SetCapturePaused(bool paused) { capture_.SetPaused(paused); }
 
+  // ---- property dialogs (quorix_dialogs.cpp): modal on the calling thread; 1 once the dialog
+  // closed, 0 after recording error 1 (no device), 11 (no dialogs in this build) or 4 (the
+  // dialog could not be made) ----
+  int32_t SetImageDlg(QuorixWindow owner);
+  int32_t SetAnalogDlg(QuorixWindow owner);
+  int32_t SetCameraDlg(QuorixWindow owner);
+  // Where the dialogs come from: this build's own, unless a test scripts them.
+  void UsePropertyDialogs(PropertyDialogs& dialogs) { property_dialogs_ = &dialogs; }
+
   // ---- preview window ----
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
                            int32_t height);
@@ -307,6 +318,10 @@ class CQuorix : private CaptureSession::Owner {
   // (automatic exposure), never the other way round.
   std::mutex analog_lock_;
   std::vector<std::pair<int32_t, int32_t>> config_list_;
+  // The property dialogs open on this camera, which the capture thread refreshes.
+  OpenDialogs open_dialogs_;
+  PropertyDialogs* property_dialogs_ = &SystemPropertyDialogs();
+  friend class CameraAnalogSensor;  // the Analog dialog's gain and exposure, under analog_lock_
   // Its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;
   // Last: its thread runs the capture loops over everything above, so it ends first.

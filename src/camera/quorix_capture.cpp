@@ -475,6 +475,8 @@ void CQuorix::TriggerLoop() {
       capture_.EndByItself(QUORIX_ERR_TRANSFER_STOPPED);
       break;
     }
+    // Paused (a dialog is open) while the frame was awaited: not delivered.
+    if (capture_.run_flag() != CaptureSession::kRunning) continue;
     if (captured != 0) {
       // No trigger within the driver's wait, or the read failed: no frame. A camera being
       // unplugged fails at once: do not spin on it.

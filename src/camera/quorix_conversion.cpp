@@ -33,8 +33,6 @@ bool CQuorix::CreateImageBuffers() {
   return buffers_.CreateEmpty();
 }
 
-// The Image dialog, whose refresh the automatic measurements would ask for, is not part of this
-// build; conversions run without it.
 void CQuorix::ConvertFrame() {
   if (!HasDevice()) {
     ConvertCameraFrame(color_mode, filter, analog, buffers_,
@@ -44,6 +42,9 @@ void CQuorix::ConvertFrame() {
   CameraAutoIris auto_iris(*this);
   ConvertCameraFrame(color_mode, filter, analog, buffers_,
                      ConversionServices{&auto_iris, {}, &conversion_workspace_});
+  // Open dialogs show what white balance, gray gains and automatic exposure changed; they are
+  // asked without waiting for their threads.
+  open_dialogs_.RefreshAll();
 }
 
 int32_t CQuorix::Demosaic(CImageBuffer* destination, CImageBuffer* source) {

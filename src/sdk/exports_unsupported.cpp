@@ -1,5 +1,5 @@
-// Exports of functions this camera does not support. The five post-only names and the two
-// zero-format names each share one behaviour.
+// Exports of functions this camera does not support. The five post-only names are one function,
+// and so are the two zero-format names.
 #include "QuorixSdk.h"
 #include "sdk/export_frame.h"
 
@@ -42,23 +42,25 @@ QUORIX_API int32_t Quorix_SetConfigFilter(QuorixHandle camera, int32_t, int32_t)
 QUORIX_API int32_t Quorix_Fpga_ReadRegister(QuorixHandle camera, int32_t, int32_t*) {
   return PostNotSupported(camera);
 }
-QUORIX_API int32_t Quorix_Fpga_WriteRegister(QuorixHandle camera, int32_t, int32_t) {
-  return PostNotSupported(camera);
-}
-QUORIX_API int32_t Quorix_Fps(QuorixHandle camera, int32_t) {
-  return PostNotSupported(camera);
-}
-QUORIX_API int32_t Quorix_SetCrossbar(QuorixHandle camera, int32_t, int32_t) {
-  return PostNotSupported(camera);
-}
-QUORIX_API int32_t Quorix_SetSamplingRate(QuorixHandle camera, int32_t) {
-  return PostNotSupported(camera);
-}
 QUORIX_API int32_t Quorix_GetVideoFormat(QuorixHandle camera, int32_t* value) {
   return ZeroFormat(camera, value);
 }
-QUORIX_API int32_t Quorix_GetSamplingRate(QuorixHandle camera, int32_t* value) {
-  return ZeroFormat(camera, value);
-}
+
+// The other post-only names are that same function, and Quorix_GetSamplingRate is
+// Quorix_GetVideoFormat: every one takes the handle first and never reads what follows, which the
+// calling convention passes in registers of its own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattribute-alias"
+QUORIX_API int32_t Quorix_Fpga_WriteRegister(QuorixHandle camera, int32_t, int32_t)
+    __attribute__((alias("Quorix_Fpga_ReadRegister")));
+QUORIX_API int32_t Quorix_Fps(QuorixHandle camera, int32_t)
+    __attribute__((alias("Quorix_Fpga_ReadRegister")));
+QUORIX_API int32_t Quorix_SetCrossbar(QuorixHandle camera, int32_t, int32_t)
+    __attribute__((alias("Quorix_Fpga_ReadRegister")));
+QUORIX_API int32_t Quorix_SetSamplingRate(QuorixHandle camera, int32_t)
+    __attribute__((alias("Quorix_Fpga_ReadRegister")));
+QUORIX_API int32_t Quorix_GetSamplingRate(QuorixHandle camera, int32_t* value)
+    __attribute__((alias("Quorix_GetVideoFormat")));
+#pragma GCC diagnostic pop
 
 }  // extern "C"

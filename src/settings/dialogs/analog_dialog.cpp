@@ -1,0 +1,244 @@
+// The Analog dialog: one "Analog Gain" page with the global gain, the colour gains (fixed on this
+// sensor), the exposure with its time in milliseconds, the mirrors and the auto iris mode. Every
+// change reaches the sensor at once; the caller undoes them after Cancel.
+#include <optional>
+
+#include "settings/dialog_ids.h"
+#include "settings/dialogs/dialog_window.h"
+#include "settings/dialogs/windows_dialogs.h"
+
+namespace quorix {
+namespace dialogs {
+namespace {
+
+class AnalogPage final : public DialogObject {
+ public:
+  AnalogPage(AnalogSettings& analog, AnalogSensor& sensor) : analog_(analog), sensor_(sensor) {}
+
+  INT_PTR Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
+    switch (message) {
+      case WM_INITDIALOG:
+        window_ = window;
+        SetUp();
+        return TRUE;
+      case WM_HSCROLL:
+        if (lparam != 0) OnScroll(reinterpret_cast<HWND>(lparam));
+        return TRUE;
+      case WM_COMMAND:
+        OnCommand(LOWORD(wparam), HIWORD(wparam));
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
+
+  HWND window() const { return window_; }
+
+  // The slider groups as the record holds them (after Default).
+  void ShowAll() {
+    Showing showing(*this);
+    for (const AnalogSlider& slider : kAnalogSliders) {
+      ShowSliderValue(window_, slider.controls, analog_.*slider.field);
+    }
+    ShowExposureTime();
+  }
+
+  // Gain and exposure as automatic exposure left them.
+  void ShowAutomatic() {
+    Showing showing(*this);
+    for (int32_t i : {kAnalogGainSlider, kAnalogExposureSlider}) {
+      const AnalogSlider& slider = kAnalogSliders[i];
+      ShowSliderValue(window_, slider.controls, analog_.*slider.field);
+    }
+    ShowExposureTime();
+  }
+
+  // OK: the six edit boxes into the record.
+  void StoreEdits() {
+    for (const AnalogSlider& slider : kAnalogSliders) {
+      analog_.*slider.field = ReadSigned(window_, slider.controls.edit);
+    }
+  }
+
+  // The trackbar of a WM_HSCROLL, found by its window.
+  void OnScroll(HWND trackbar) {
+    const int32_t id = GetDlgCtrlID(trackbar);
+    for (const AnalogSlider& slider : kAnalogSliders) {
+      if (slider.controls.trackbar != id) continue;
+      // The edit box's change notice applies the value.
+      WriteSigned(window_, slider.controls.edit,
+                  static_cast<int32_t>(SendMessageW(trackbar, TBM_GETPOS, 0, 0)));
+    }
+  }
+
+ private:
+  // Our own writes into the edit boxes are not the user's: their change notices apply nothing,
+  // so a value the capture thread set meanwhile is never overwritten by an older one.
+  class Showing {
+   public:
+    explicit Showing(AnalogPage& page) : page_(page), was_(page.showing_) { page.showing_ = true; }
+    ~Showing() { page_.showing_ = was_; }
+
+   private:
+    AnalogPage& page_;
+    bool was_;
+  };
+
+  void SetUp() {
+    initialised_ = false;
+    for (const AnalogSlider& slider : kAnalogSliders) {
+      SetUpSlider(window_, slider.controls, analog_.*slider.field, slider.enabled);
+    }
+    CheckDlgButton(window_, IDC_MIRROR_V, analog_.mirror_v != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(window_, IDC_MIRROR_H, analog_.mirror_h != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(window_, IDC_AUTO_IRIS_EXPOSURE, analog_.auto_iris == 1 ? BST_CHECKED : 0);
+    CheckDlgButton(window_, IDC_AUTO_IRIS_GAIN, analog_.auto_iris == 2 ? BST_CHECKED : 0);
+    ShowExposureTime();
+    initialised_ = true;
+  }
+
+  void ShowExposureTime() {
+    SetDlgItemTextW(window_, IDC_EXPOSURE_TIME,
+                    Widen(ExposureTimeText(sensor_.Timing(), analog_.exposure)).c_str());
+  }
+
+  void OnCommand(int32_t id, int32_t code) {
+    switch (id) {
+      case IDC_MIRROR_V:
+        sensor_.ApplyMirrorV(IsChecked(window_, id) ? 1 : 0);
+        return;
+      case IDC_MIRROR_H:
+        sensor_.ApplyMirrorH(IsChecked(window_, id) ? 1 : 0);
+        return;
+      case IDC_AUTO_IRIS_GAIN:
+      case IDC_AUTO_IRIS_EXPOSURE: {
+        const bool checked = IsChecked(window_, id);
+        if (checked) {
+          CheckDlgButton(window_,
+                         id == IDC_AUTO_IRIS_GAIN ? IDC_AUTO_IRIS_EXPOSURE : IDC_AUTO_IRIS_GAIN,
+                         BST_UNCHECKED);
+        }
+        analog_.auto_iris = AutoIrisAfterClick(id, checked);
+        return;
+      }
+      default:
+        break;
+    }
+    if (code != EN_CHANGE || !initialised_ || showing_) return;
+    for (const AnalogSlider& slider : kAnalogSliders) {
+      if (slider.controls.edit != id) continue;
+      const int32_t value = ReadSigned(window_, id);
+      MoveTrackbar(window_, slider.controls.trackbar, value);
+      if (slider.field == &AnalogSettings::global_gain) {
+        sensor_.ApplyGain(value);
+      } else if (slider.field == &AnalogSettings::exposure) {
+        sensor_.ApplyExposure(value);
+        ShowExposureTime();
+      } else {
+        analog_.*slider.field = value;
+      }
+    }
+  }
+
+  AnalogSettings& analog_;
+  AnalogSensor& sensor_;
+  HWND window_ = nullptr;
+  bool initialised_ = false;
+  bool showing_ = false;
+};
+
+class AnalogFrame final : public DialogObject {
+ public:
+  AnalogFrame(AnalogSettings& analog, AnalogSensor& sensor, OpenDialogs& open_dialogs)
+      : analog_(analog),
+        sensor_(sensor),
+        open_dialogs_(open_dialogs),
+        page_(analog, sensor),
+        face_(CreateSolidBrush(GetSysColor(COLOR_BTNFACE))) {}
+  ~AnalogFrame() { DeleteObject(face_); }
+  AnalogFrame(const AnalogFrame&) = delete;
+  AnalogFrame& operator=(const AnalogFrame&) = delete;
+
+  INT_PTR Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
+    switch (message) {
+      case WM_INITDIALOG: {
+        HWND tab = GetDlgItem(window, IDC_TAB);
+        InsertTab(tab, 0, "Analog Gain");
+        const bool japanese = SystemLanguage() == DialogLanguage::kJapanese;
+        if (CreatePage(japanese ? IDD_ANALOG_PAGE_JA : IDD_ANALOG_PAGE_EN, tab, page_, true) ==
+            nullptr) {
+          EndDialog(window, -1);
+          return TRUE;
+        }
+        refresh_.Attach(window);
+        entry_.emplace(open_dialogs_, &refresh_);
+        return TRUE;
+      }
+      case WM_DRAWITEM:
+        if (wparam != IDC_TAB) return FALSE;
+        DrawTab(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), face_);
+        return TRUE;
+      case WM_NOTIFY: {
+        const auto* notice = reinterpret_cast<const NMHDR*>(lparam);
+        if (notice->idFrom == IDC_TAB && notice->code == TCN_SELCHANGE &&
+            SendMessageW(notice->hwndFrom, TCM_GETCURSEL, 0, 0) == 0) {
+          ShowWindow(page_.window(), SW_SHOW);
+        }
+        return TRUE;
+      }
+      case WM_COMMAND:
+        return OnCommand(window, LOWORD(wparam));
+      case kRefreshMessage:
+        refresh_.Taken();
+        page_.ShowAutomatic();
+        return TRUE;
+      case WM_DESTROY:
+        entry_.reset();
+        return FALSE;
+      default:
+        return FALSE;
+    }
+  }
+
+ private:
+  INT_PTR OnCommand(HWND window, int32_t id) {
+    switch (id) {
+      case IDOK:
+        page_.StoreEdits();
+        EndDialog(window, 1);
+        return TRUE;
+      case IDCANCEL:
+        EndDialog(window, 2);
+        return TRUE;
+      case IDC_DEFAULT:
+        ApplyAnalogDefaults(analog_);
+        sensor_.ApplyGain(analog_.global_gain);
+        sensor_.ApplyExposure(analog_.exposure);
+        page_.ShowAll();
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
+
+  AnalogSettings& analog_;
+  AnalogSensor& sensor_;
+  OpenDialogs& open_dialogs_;
+  AnalogPage page_;
+  HBRUSH face_;
+  PostedRefresh refresh_;
+  std::optional<OpenDialogEntry> entry_;
+};
+
+}  // namespace
+
+int32_t ShowAnalogDialog(QuorixWindow owner, AnalogSettings& analog, AnalogSensor& sensor,
+                         OpenDialogs& open_dialogs) {
+  AnalogFrame frame(analog, sensor, open_dialogs);
+  const bool japanese = SystemLanguage() == DialogLanguage::kJapanese;
+  return RunModal(japanese ? IDD_ANALOG_FRAME_JA : IDD_ANALOG_FRAME_EN,
+                  reinterpret_cast<HWND>(owner), frame);
+}
+
+}  // namespace dialogs
+}  // namespace quorix

@@ -1,0 +1,186 @@
+#include "settings/dialogs/dialog_window.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "settings/dialogs/windows_dialogs.h"
+
+namespace quorix::dialogs {
+namespace {
+
+constexpr LANGID kJapanese = 1041;
+constexpr int kPageX = 30;
+constexpr int kPageY = 25;
+
+}  // namespace
+
+DialogLanguage SystemLanguage() {
+  return GetSystemDefaultLangID() == kJapanese ? DialogLanguage::kJapanese
+                                               : DialogLanguage::kEnglish;
+}
+
+HINSTANCE LibraryModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&LibraryModule), &module);
+  return module;
+}
+
+bool RegisterCommonControls() {
+  INITCOMMONCONTROLSEX classes{sizeof classes,
+                               ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+  return InitCommonControlsEx(&classes) != FALSE;
+}
+
+std::wstring Widen(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                        length);
+  }
+  return wide;
+}
+
+INT_PTR CALLBACK DialogObject::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtrW(window, DWLP_USER, lparam);
+  // Messages before WM_INITDIALOG (the font) find no object yet.
+  auto* object = reinterpret_cast<DialogObject*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (object == nullptr) return FALSE;
+  return object->Handle(window, message, wparam, lparam);
+}
+
+int32_t RunModal(int32_t id, HWND owner, DialogObject& object) {
+  if (!RegisterCommonControls()) return 0;
+  const INT_PTR end = DialogBoxParamW(LibraryModule(), MAKEINTRESOURCEW(id), owner,
+                                      &DialogObject::Procedure, reinterpret_cast<LPARAM>(&object));
+  // -1: the template or a window could not be made; 0: the owner is no window. A frame whose
+  // page could not be made ends with -1 before it is shown.
+  return end == -1 || end == 0 ? 0 : static_cast<int32_t>(end);
+}
+
+HWND CreatePage(int32_t id, HWND tab, DialogObject& object, bool shown) {
+  HWND page = CreateDialogParamW(LibraryModule(), MAKEINTRESOURCEW(id), tab,
+                                 &DialogObject::Procedure, reinterpret_cast<LPARAM>(&object));
+  if (page == nullptr) return nullptr;
+  SetWindowPos(page, nullptr, kPageX, kPageY, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+  return page;
+}
+
+void InsertTab(HWND tab, int index, const std::string& text) {
+  std::wstring wide = Widen(text);
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = wide.data();
+  SendMessageW(tab, TCM_INSERTITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+void DrawTab(const DRAWITEMSTRUCT& item, HBRUSH face) {
+  FillRect(item.hDC, &item.rcItem, face);
+  SetBkColor(item.hDC, GetSysColor(COLOR_BTNFACE));
+  wchar_t text[256] = {};
+  TCITEMW tab{};
+  tab.mask = TCIF_TEXT;
+  tab.pszText = text;
+  tab.cchTextMax = 255;
+  SendMessageW(item.hwndItem, TCM_GETITEMW, item.itemID, reinterpret_cast<LPARAM>(&tab));
+  const int length = lstrlenW(text);
+  SIZE extent{};
+  GetTextExtentPoint32W(item.hDC, text, length, &extent);
+  const RECT& r = item.rcItem;
+  TextOutW(item.hDC, r.left + (r.right - r.left) / 2 - extent.cx / 2,
+           r.top + (r.bottom - r.top) / 2 - extent.cy / 2, text, length);
+}
+
+void SetUpSlider(HWND page, const SliderControls& c, int32_t value, bool enabled) {
+  HWND bar = GetDlgItem(page, c.trackbar);
+  SendMessageW(bar, TBM_SETRANGEMAX, TRUE, c.max);
+  SendMessageW(bar, TBM_SETRANGEMIN, TRUE, c.min);
+  SendMessageW(bar, TBM_SETPOS, TRUE, value);
+  SendMessageW(bar, TBM_SETTICFREQ, static_cast<WPARAM>(c.tick), 0);
+  HWND spin = GetDlgItem(page, c.up_down);
+  SendMessageW(spin, UDM_SETRANGE32, static_cast<WPARAM>(c.min), c.max);
+  SendMessageW(spin, UDM_SETPOS32, 0, value);
+  SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(page, c.edit)), 0);
+  WriteSigned(page, c.edit, value);
+  Enable(page, c.trackbar, enabled);
+  Enable(page, c.edit, enabled);
+  Enable(page, c.up_down, enabled);
+}
+
+void ShowSliderValue(HWND page, const SliderControls& c, int32_t value) {
+  if (ReadSigned(page, c.edit) != value || GetWindowTextLengthW(GetDlgItem(page, c.edit)) == 0) {
+    WriteSigned(page, c.edit, value);
+  }
+  MoveTrackbar(page, c.trackbar, value);
+}
+
+int32_t ReadSigned(HWND page, int32_t edit) {
+  return static_cast<int32_t>(GetDlgItemInt(page, edit, nullptr, TRUE));
+}
+
+void WriteSigned(HWND page, int32_t edit, int32_t value) {
+  SetDlgItemInt(page, edit, static_cast<UINT>(value), TRUE);
+}
+
+void MoveTrackbar(HWND page, int32_t trackbar, int32_t value) {
+  HWND bar = GetDlgItem(page, trackbar);
+  if (static_cast<int32_t>(SendMessageW(bar, TBM_GETPOS, 0, 0)) != value) {
+    SendMessageW(bar, TBM_SETPOS, TRUE, value);
+  }
+}
+
+void CheckRadio(HWND page, int32_t first, int32_t last, int32_t checked) {
+  for (int32_t id = first; id <= last; ++id) {
+    CheckDlgButton(page, id, id == checked ? BST_CHECKED : BST_UNCHECKED);
+  }
+}
+
+bool IsChecked(HWND page, int32_t id) {
+  return IsDlgButtonChecked(page, id) == BST_CHECKED;
+}
+
+void Enable(HWND page, int32_t id, bool enabled) {
+  EnableWindow(GetDlgItem(page, id), enabled ? TRUE : FALSE);
+}
+
+void PostedRefresh::RequestRefresh() noexcept {
+  HWND window = window_.load();
+  if (window == nullptr || pending_.exchange(true)) return;
+  if (!PostMessageW(window, kRefreshMessage, 0, 0)) pending_.store(false);
+}
+
+}  // namespace quorix::dialogs
+
+namespace quorix {
+namespace {
+
+class WindowsPropertyDialogs final : public PropertyDialogs {
+ public:
+  bool Available() const override { return true; }
+  int32_t ShowAnalog(QuorixWindow owner, AnalogSettings& analog, AnalogSensor& sensor,
+                     OpenDialogs& open_dialogs) override {
+    return dialogs::ShowAnalogDialog(owner, analog, sensor, open_dialogs);
+  }
+  int32_t ShowImage(QuorixWindow owner, FilterSettings& filter, const ImageDialogFlags& flags,
+                    OpenDialogs& open_dialogs) override {
+    return dialogs::ShowImageDialog(owner, filter, flags, open_dialogs);
+  }
+  int32_t ShowCamera(QuorixWindow owner, int32_t camera_number) override {
+    return dialogs::ShowCameraDialog(owner, camera_number);
+  }
+};
+
+}  // namespace
+
+PropertyDialogs& SystemPropertyDialogs() {
+  static WindowsPropertyDialogs dialogs;
+  return dialogs;
+}
+
+}  // namespace quorix
