@@ -16,6 +16,7 @@
 #include "camera/capture_modes.h"
 #include "camera/error_history.h"
 #include "camera/shared_section.h"
+#include "camera/stream_statistics.h"
 #include "common/relaxed.h"
 #include "device/quorix_m41_sdk.h"
 #include "image/camera_buffers.h"
@@ -23,7 +24,6 @@
 #include "settings/camera_settings.h"
 
 namespace quorix {
-
 
 class CImageBuffer;
 
@@ -178,6 +178,8 @@ class CQuorix {
   bool CaptureRunning() const;
   // Frames that the newest-frame policy passed over since the camera was made.
   uint32_t skipped_frames() const { return skipped_frames_.load(std::memory_order_relaxed); }
+  // Counters of the current or last capture run (QuorixExt_GetStreamStatistics).
+  const StreamStatistics& stream_statistics() const { return stream_statistics_; }
 
   // ---- preview window ----
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
@@ -253,6 +255,7 @@ class CQuorix {
   uint32_t frame_counter_ = 0;
   uint32_t rate_window_start_ = 0;
   std::atomic<uint32_t> skipped_frames_{0};
+  StreamStatistics stream_statistics_;
 
   QuorixWindow preview_parent_ = nullptr;
   QuorixWindow preview_window_ = nullptr;

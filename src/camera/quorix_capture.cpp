@@ -261,6 +261,7 @@ int32_t CQuorix::StartPreview() {
   frame_counter_ = 0;
   rate_window_start_ = platform::TickCountMs();
   frame_rate = 0;
+  stream_statistics_.Reset();
   if (!StartCaptureThread(false)) {
     StopPreview();
     RecordError(QUORIX_ERR_THREAD);
@@ -347,6 +348,7 @@ int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
   trigger_timeout_ms = kTriggerDriverTimeoutMs;
   sensor.SetDriverTimeout(kTriggerDriverTimeoutMs);
   sensor.SetTriggerMode(1);
+  stream_statistics_.Reset();
   if (!StartCaptureThread(true)) {
     Close();
     RecordError(QUORIX_ERR_THREAD);
@@ -432,29 +434,35 @@ void CQuorix::PreviewLoop() {
     if (waited == kWaitFailed) {
       if (run_flag == 0) break;  // the transfer ended because capture is being stopped
       run_flag = 0;
+      stream_statistics_.ReadFailed();
       PostFrameError(QUORIX_ERR_TRANSFER_STOPPED);
       RecordError(QUORIX_ERR_TRANSFER_STOPPED);
       break;
     }
     if (waited != kWaitReady) continue;
     // The wait moved the read index to the newest frame: the ones between were passed over.
+    uint32_t passed = 0;
     if (const int32_t count = sensor.buffer_count(); count > 0) {
-      const auto passed =
-          static_cast<uint32_t>((sensor.read_index() - read_before + count) % count);
+      passed = static_cast<uint32_t>((sensor.read_index() - read_before + count) % count);
       skipped_frames_.fetch_add(passed, std::memory_order_relaxed);
     }
+    stream_statistics_.FrameArrived(passed);
     std::unique_lock frame(frame_lock_);
     // Buffers made for another mode or size must not receive this frame.
     if (!PreparationIsCurrent() ||
         sensor.TakeFrame(buffers_.RawBuffer(prepared_.color_mode)->bits()) != 0) {
       frame.unlock();
+      stream_statistics_.ReadFailed();
       PostFrameError(QUORIX_ERR_TRANSFER);
       RecordError(QUORIX_ERR_TRANSFER);
       continue;
     }
     UpdateFrameRate();
     const bool delivered = FinishFrame(frame_rate);
-    if (delivered) DrawPreview();
+    if (delivered) {
+      stream_statistics_.FrameConverted();
+      DrawPreview();
+    }
     frame.unlock();
     if (delivered) PostFrameReady();
   }
@@ -477,7 +485,9 @@ void CQuorix::TriggerLoop() {
     std::lock_guard frame(frame_lock_);
     if (!PreparationIsCurrent()) continue;
     sensor.CopyCapturedFrame(buffers_.RawBuffer(prepared_.color_mode)->bits());
+    stream_statistics_.FrameArrived(0);
     if (!FinishFrame(0)) continue;
+    stream_statistics_.FrameConverted();
     PostFrameReady();
     DrawPreview();
   }
