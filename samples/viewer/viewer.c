@@ -5,7 +5,8 @@
  *   quorix-viewer [--snapshot-after N] [--exit-after MS]
  *
  * --snapshot-after N chooses File > Save snapshot once N frames have arrived (for unattended
- * runs) and prints the file's name; --exit-after MS closes the viewer after that many ms.
+ * runs), prints the file's name and closes the viewer, or with --exit-after MS closes it after
+ * that many ms. The exit status is then 0 only when the snapshot file was written.
  * Without a camera driver the viewer uses one emulated camera.
  */
 #include <windows.h>
@@ -44,7 +45,9 @@ static struct {
   int recording;
   int snapshots;
   long snapshot_after;
-} g = {NULL, NULL, 0, NULL, 0, 24, 0, 0, 0};
+  long exit_after;
+  int snapshot_written;
+} g = {NULL, NULL, 0, NULL, 0, 24, 0, 0, 0, 0, 0};
 
 static void SetStatus(int part, const char* text) {
   SendMessageA(g.status, SB_SETTEXTA, (WPARAM)part, (LPARAM)text);
@@ -89,6 +92,12 @@ static void SaveSnapshot(void) {
     SetStatus(1, text);
     printf("snapshot %s\n", full);
     fflush(stdout);
+    {
+      WIN32_FILE_ATTRIBUTE_DATA file;
+      g.snapshot_written = GetFileAttributesExA(full, GetFileExInfoStandard, &file) &&
+                           file.nFileSizeLow > 54; /* more than a BMP header */
+    }
+    if (g.snapshot_after > 0 && g.exit_after == 0) PostMessageA(g.main, WM_CLOSE, 0, 0);
   } else {
     ShowError("snapshot");
   }
@@ -253,14 +262,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   HACCEL accelerators;
   MSG msg;
   int i;
-  long exit_after = 0;
   static char names[32 * 256];
   (void)previous;
   (void)command_line;
   for (i = 1; i < __argc; ++i) {
     if (strcmp(__argv[i], "--snapshot-after") == 0 && i + 1 < __argc)
       g.snapshot_after = atol(__argv[++i]);
-    if (strcmp(__argv[i], "--exit-after") == 0 && i + 1 < __argc) exit_after = atol(__argv[++i]);
+    if (strcmp(__argv[i], "--exit-after") == 0 && i + 1 < __argc) g.exit_after = atol(__argv[++i]);
   }
   InitCommonControls();
 
@@ -290,7 +298,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   }
   Quorix_SetColorMode(g.camera, g.color_mode);
   StartLive();
-  if (exit_after > 0) SetTimer(g.main, ID_TIMER_EXIT, (UINT)exit_after, NULL);
+  if (g.exit_after > 0) SetTimer(g.main, ID_TIMER_EXIT, (UINT)g.exit_after, NULL);
+  /* An unattended run ends even when no frame comes. */
+  if (g.snapshot_after > 0 && g.exit_after == 0) SetTimer(g.main, ID_TIMER_EXIT, 30000, NULL);
 
   accelerators = CreateAcceleratorTableA(&accelerator, 1);
   while (GetMessageA(&msg, NULL, 0, 0) > 0) {
@@ -301,5 +311,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   DestroyAcceleratorTable(accelerators);
   Quorix_Release(g.camera); /* stops capture, finishes a recording, keeps the settings */
   free(g.buffer);
-  return 0;
+  return g.snapshot_after > 0 && !g.snapshot_written ? 1 : 0;
 }

@@ -50,14 +50,17 @@ const FileFormat& ChooseFormat(const std::string& option, const std::filesystem:
 // name.png -> name-24bit-0002.png as needed.
 std::string NumberedName(const std::filesystem::path& output, int32_t bits, bool per_mode,
                          int32_t index, bool per_index) {
-  std::string stem = output.stem().string();
-  if (per_mode) stem += "-" + std::to_string(bits) + "bit";
-  if (per_index) {
-    char number[16];
-    std::snprintf(number, sizeof number, "-%04d", index + 1);
-    stem += number;
+  char suffix[32] = "";
+  if (per_mode && per_index) {
+    std::snprintf(suffix, sizeof suffix, "-%dbit-%04d", bits, index + 1);
+  } else if (per_mode) {
+    std::snprintf(suffix, sizeof suffix, "-%dbit", bits);
+  } else if (per_index) {
+    std::snprintf(suffix, sizeof suffix, "-%04d", index + 1);
   }
-  return (output.parent_path() / (stem + output.extension().string())).string();
+  std::string file_name = output.stem().string();
+  file_name.append(suffix).append(output.extension().string());
+  return (output.parent_path() / file_name).string();
 }
 
 }  // namespace
