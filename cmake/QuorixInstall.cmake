@@ -26,14 +26,12 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuorixSdkConfigVersion.cm
 install(FILES ${PROJECT_BINARY_DIR}/QuorixSdkConfig.cmake
   ${PROJECT_BINARY_DIR}/QuorixSdkConfigVersion.cmake DESTINATION ${QUORIX_CMAKE_DIR})
 
-# The prefix is substituted at install time, so the file names the tree it is installed into.
-install(CODE "
-  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
-  set(QUORIX_LIBRARY_NAME \"${QUORIX_LIBRARY_NAME}\")
-  set(CMAKE_INSTALL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
-  set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/cmake/quorixsdk.pc.in\"
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/quorixsdk.pc\" @ONLY)")
+# The file finds its prefix from its own place, so the installed tree and the zip can move.
+file(RELATIVE_PATH pc_to_prefix "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+set(QUORIX_PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/quorixsdk.pc.in ${PROJECT_BINARY_DIR}/quorixsdk.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/quorixsdk.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # A Windows zip (cpack in the windows build folder; scripts/package does it) or a Linux tarball.
 set(CPACK_PACKAGE_NAME QuorixSdk)
