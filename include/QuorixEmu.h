@@ -25,9 +25,7 @@
  * has sequence number 1. A raw frame set with QuorixEmu_SetRawFrame replaces the scene exactly.
  *
  * Every function returns 1 on success and 0 for an unknown instance or bad argument unless its
- * comment says otherwise. Threads: every function may be called from any thread at any time, also
- * while the library captures from an emulated camera (a fault or plug change then reaches the
- * capture as it would from a camera).
+ * comment says otherwise.
  */
 #ifndef QUORIX_EMU_H
 #define QUORIX_EMU_H

@@ -23,7 +23,11 @@ void PrintLine(QuorixHandle h, const QuorixExtStreamStatistics& s, uint64_t mess
   int32_t valid = 0;
   const int32_t exposure_us = Quorix_GetRealExposureTime(h, &valid);
   const int32_t gain = Quorix_GetGlobalGain(h, &valid);
-  const double rate = seconds > 0 ? static_cast<double>(messages) / seconds : 0.0;
+  // The library's rate is measured over about the last second; before its first second the
+  // average since the start stands in.
+  const double rate = s.frame_rate_tenths > 0 ? s.frame_rate_tenths / 10.0
+                      : seconds > 0           ? static_cast<double>(messages) / seconds
+                                              : 0.0;
   std::printf(
       "%s%6.1f s  frames %llu  %5.1f fps  skipped %llu  failed %llu  short %llu  "
       "exposure %d us  gain %d%s",
