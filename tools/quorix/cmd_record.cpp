@@ -40,12 +40,13 @@ int64_t AviFrameCount(const std::string& path) {
   return frames;
 }
 
-void PrintProgress(double done, double total, uint64_t frames) {
+void PrintProgress(double done, double total, uint64_t frames, bool terminal) {
   constexpr int kWidth = 30;
   const double fraction = total > 0 ? std::min(done / total, 1.0) : 1.0;
   const int filled = static_cast<int>(fraction * kWidth);
-  std::printf("\r[%.*s%*s] %5.1f / %.1f s  %llu frames", filled, "##############################",
-              kWidth - filled, "", done, total, static_cast<unsigned long long>(frames));
+  std::printf("%s[%.*s%*s] %5.1f / %.1f s  %llu frames%s", terminal ? "\r" : "", filled,
+              "##############################", kWidth - filled, "", done, total,
+              static_cast<unsigned long long>(frames), terminal ? "" : "\n");
   std::fflush(stdout);
 }
 
@@ -70,9 +71,14 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
   };
   QuorixExtStreamStatistics s{};
   s.size = sizeof s;
+  const bool terminal = OutputIsTerminal();
+  auto last_print = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   while (elapsed() < options.seconds) {
     QuorixExt_GetStreamStatistics(h, &s);
-    PrintProgress(elapsed(), options.seconds, s.frames_converted);
+    if (terminal || std::chrono::steady_clock::now() - last_print >= std::chrono::seconds(1)) {
+      PrintProgress(elapsed(), options.seconds, s.frames_converted, terminal);
+      last_print = std::chrono::steady_clock::now();
+    }
     LibraryMessage message;
     if (session.window().Wait(message, 100) && message.message == QUORIX_MSG_ERROR) {
       std::printf("\n%s\n", ErrorWords(static_cast<int32_t>(message.lparam)).c_str());
@@ -81,8 +87,8 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
   // Stopping capture finishes the file (index, frame count, measured rate).
   Quorix_StopPreview(h);
   QuorixExt_GetStreamStatistics(h, &s);
-  PrintProgress(options.seconds, options.seconds, s.frames_converted);
-  std::printf("\n");
+  PrintProgress(options.seconds, options.seconds, s.frames_converted, terminal);
+  if (terminal) std::printf("\n");
   std::error_code error;
   const auto bytes = std::filesystem::file_size(options.output, error);
   if (error) throw ToolError("the clip " + options.output + " was not written");

@@ -56,6 +56,8 @@ int RunStream(const SessionOptions& session_options, const StreamOptions& option
                 "start continuous capture");
   const auto start = Clock::now();
   auto last_print = start;
+  const bool terminal = OutputIsTerminal();
+  const auto refresh = std::chrono::milliseconds(terminal ? 250 : 1000);
   uint64_t frames = 0;
   int32_t stopped_by = 0;
   const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
@@ -77,15 +79,15 @@ int RunStream(const SessionOptions& session_options, const StreamOptions& option
         }
       }
     }
-    if (!options.quiet && Clock::now() - last_print >= std::chrono::milliseconds(250)) {
-      PrintLine(h, ReadStatistics(h), frames, elapsed(), false);
+    if (!options.quiet && Clock::now() - last_print >= refresh) {
+      PrintLine(h, ReadStatistics(h), frames, elapsed(), !terminal);
       last_print = Clock::now();
     }
   }
   const double seconds = elapsed();
   Quorix_StopPreview(h);
   const QuorixExtStreamStatistics s = ReadStatistics(h);
-  if (!options.quiet) std::printf("\n");
+  if (!options.quiet && terminal) std::printf("\n");
   std::printf(
       "summary: %llu frames received in %.1f s (%.1f fps); camera delivered %llu, "
       "converted %llu, skipped %llu, failed %llu, short %llu; last sequence %llu\n",

@@ -3,6 +3,12 @@
 #include <cstdio>
 #include <vector>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "QuorixEmu.h"
 #include "QuorixExt.h"
 
@@ -21,6 +27,14 @@ int32_t CountCameras(QuorixHandle handle) {
 
 std::string ErrorWords(int32_t error) {
   return std::string(QuorixExt_ErrorText(error)) + " (error " + std::to_string(error) + ")";
+}
+
+bool OutputIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stdout)) != 0;
+#else
+  return isatty(fileno(stdout)) != 0;
+#endif
 }
 
 Session::Session(const SessionOptions& options) : camera_number_(options.camera) {

@@ -50,4 +50,8 @@ class Session {
 // "message (error N)".
 std::string ErrorWords(int32_t error);
 
+// True when standard output is a terminal: live lines then refresh in place, else a log gets one
+// line per second.
+bool OutputIsTerminal();
+
 }  // namespace quorix_tool
