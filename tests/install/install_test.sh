@@ -2,7 +2,8 @@
 # install_test.sh BUILD SAMPLE SCRATCH: installs BUILD into a scratch prefix, builds the sample
 # program SAMPLE against it with CMake and with pkg-config, runs both on the emulated camera and
 # checks the library's SONAME and exported names.
-set -uo pipefail
+# No pipefail: "producer | grep -q" would fail whenever grep stops reading early.
+set -u
 build=$1
 sample=$2
 scratch=$3
@@ -26,13 +27,15 @@ done
 
 export QUORIX_EMULATION=1 XDG_CONFIG_HOME=$scratch/settings
 
-"$prefix/bin/quorix" list 2>&1 | grep -q 'QuorixM41RZ-PLD_01' || fail "the installed tool does not run"
+out=$("$prefix/bin/quorix" list 2>&1)
+grep -q 'QuorixM41RZ-PLD_01' <<<"$out" || fail "the installed tool does not run: $out"
 
 # Through the CMake package.
 if cmake -S "$sample" -B "$scratch/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" \
   >"$scratch/cmake.log" 2>&1 && cmake --build "$scratch/cmake-build" >>"$scratch/cmake.log" 2>&1; then
-  "$scratch/cmake-build/snap" "$scratch/cmake.png" | grep -q '^saved .*cmake.png (1360 x 1024)' ||
-    fail "the CMake-built consumer did not save its picture"
+  out=$("$scratch/cmake-build/snap" "$scratch/cmake.png" 2>&1)
+  grep -q '^saved .*cmake.png (1360 x 1024)' <<<"$out" ||
+    fail "the CMake-built consumer did not save its picture: $out"
 else
   cat "$scratch/cmake.log"
   fail "the consumer did not build through find_package(QuorixSdk)"
@@ -41,8 +44,8 @@ fi
 # Through pkg-config.
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 if cc -o "$scratch/snap-pc" "$sample/snap.c" $(pkg-config --cflags --libs quorixsdk) 2>"$scratch/pc.log"; then
-  LD_LIBRARY_PATH=$libdir "$scratch/snap-pc" "$scratch/pc.png" | grep -q '^saved ' ||
-    fail "the pkg-config-built consumer did not save its picture"
+  out=$(LD_LIBRARY_PATH=$libdir "$scratch/snap-pc" "$scratch/pc.png" 2>&1)
+  grep -q '^saved ' <<<"$out" || fail "the pkg-config-built consumer did not save its picture: $out"
 else
   cat "$scratch/pc.log"
   fail "the consumer did not build through pkg-config"
@@ -51,8 +54,9 @@ fi
   fail "pkg-config version"
 
 # Versioned SONAME, and only the C API exported.
-objdump -p "$libdir/libQuorixSdk_M41RZ_PLD.so" | grep -qE 'SONAME +libQuorixSdk_M41RZ_PLD\.so\.1$' ||
-  fail "SONAME is not libQuorixSdk_M41RZ_PLD.so.1"
+headers=$(objdump -p "$libdir/libQuorixSdk_M41RZ_PLD.so")
+grep -qE 'SONAME +libQuorixSdk_M41RZ_PLD\.so\.1$' <<<"$headers" ||
+  fail "SONAME is not libQuorixSdk_M41RZ_PLD.so.1: $(grep SONAME <<<"$headers")"
 foreign=$(nm -D --defined-only "$libdir/libQuorixSdk_M41RZ_PLD.so" | awk '{print $3}' |
   grep -vE '^(Quorix|QuorixExt|QuorixEmu|QuorixLinux)_' || true)
 [ -z "$foreign" ] || fail "exported beyond the C API: $(head -n 5 <<<"$foreign")"

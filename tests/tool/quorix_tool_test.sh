@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # quorix_tool_test.sh QUORIX SCRATCH: runs every subcommand and checks what it prints and writes.
-set -uo pipefail
+set -u
 quorix=$1
 scratch=$2
 rm -rf "$scratch"
