@@ -58,8 +58,7 @@ QUORIX_API int32_t QuorixEmu_SetSpeed(double factor);
 QUORIX_API int32_t QuorixEmu_Trigger(int32_t instance);
 
 /* Faults, each for the given instance; `amount` is a count of requests unless said otherwise. */
-#define QUORIX_EMU_FAULT_REFUSE_OPEN 1 /**< the next `amount` opens fail; -1: all until 0 is set \
-                                        */
+#define QUORIX_EMU_FAULT_REFUSE_OPEN 1 /**< the next `amount` opens fail; -1: all until 0 */
 #define QUORIX_EMU_FAULT_SHORT_READ 2  /**< the next `amount` frame reads deliver half a frame */
 #define QUORIX_EMU_FAULT_FAILED_READ 3 /**< the next `amount` frame reads fail */
 #define QUORIX_EMU_FAULT_STALL                                                                   \
