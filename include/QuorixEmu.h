@@ -1,5 +1,6 @@
-/*
- * QuorixEmu.h - control of the emulated Quorix M41 camera (both builds of the library).
+/**
+ * @file QuorixEmu.h
+ * @brief Control of the emulated Quorix M41 camera (both builds of the library).
  *
  * The emulated camera takes the place of the camera and its driver: the library talks to it
  * through the same device files, request codes, pipes and command blocks. It is switched on by the
@@ -56,23 +57,23 @@
 extern "C" {
 #endif
 
-#define QUORIX_EMU_MAX_CAMERAS 32
+#define QUORIX_EMU_MAX_CAMERAS 32 /**< device instances 0 to 31 */
 
-/* Switches emulation on with `cameras` (0 to 32) plugged cameras at instances 0 to cameras-1 and
+/** Switches emulation on with `cameras` (0 to 32) plugged cameras at instances 0 to cameras-1 and
  * resets every instance to power-on state: registers, EEPROM, counters, command log, faults,
  * scene, triggers; the speed returns to 1. Handles that the library holds become dead (their
  * requests fail). */
 QUORIX_API int32_t QuorixEmu_Configure(int32_t cameras);
-/* 1 when the emulated camera stands in for the driver, else 0. */
+/** 1 when the emulated camera stands in for the driver, else 0. */
 QUORIX_API int32_t QuorixEmu_IsEnabled(void);
-/* Plugs (1) or unplugs (0) instance 0..31. Unplugging refuses further opens and fails every
+/** Plugs (1) or unplugs (0) instance 0..31. Unplugging refuses further opens and fails every
  * request in flight or to come on the instance's open handles; a re-plugged camera needs new
  * handles. Registers and EEPROM survive. */
 QUORIX_API int32_t QuorixEmu_Plug(int32_t instance, int32_t plugged);
-/* Camera clock speed factor, above 0 (e.g. 20: frames, trigger timeouts and protocol pauses take
+/** Camera clock speed factor, above 0 (e.g. 20: frames, trigger timeouts and protocol pauses take
  * a twentieth of their real time). */
 QUORIX_API int32_t QuorixEmu_SetSpeed(double factor);
-/* One external trigger pulse: a frame read waiting in trigger mode proceeds (or the next one). */
+/** One external trigger pulse: a frame read waiting in trigger mode proceeds (or the next one). */
 QUORIX_API int32_t QuorixEmu_Trigger(int32_t instance);
 
 /* Frames as explicit events: with `frames` >= 0 the instance delivers that many more frames, then
@@ -83,51 +84,57 @@ QUORIX_API int32_t QuorixEmu_Trigger(int32_t instance);
 QUORIX_API int32_t QuorixEmu_AllowFrames(int32_t instance, int32_t frames);
 
 /* Faults, each for the given instance; `amount` is a count of requests unless said otherwise. */
-#define QUORIX_EMU_FAULT_REFUSE_OPEN 1 /* the next `amount` opens fail; -1: all until 0 is set */
-#define QUORIX_EMU_FAULT_SHORT_READ 2  /* the next `amount` frame reads move half a frame only */
-#define QUORIX_EMU_FAULT_FAILED_READ 3 /* the next `amount` frame reads fail */
-#define QUORIX_EMU_FAULT_STALL                                                                    \
-  4                                       /* the next frame read is delayed `amount` ms of camera \
-                                             time; past the driver timeout it fails then */
-#define QUORIX_EMU_FAULT_SHORT_REPLY 5    /* the next `amount` reply reads move 32 bytes */
-#define QUORIX_EMU_FAULT_FAILED_COMMAND 6 /* the next `amount` command blocks fail */
+#define QUORIX_EMU_FAULT_REFUSE_OPEN 1 /**< the next `amount` opens fail; -1: all until 0 */
+#define QUORIX_EMU_FAULT_SHORT_READ 2  /**< the next `amount` frame reads move half a frame only */
+#define QUORIX_EMU_FAULT_FAILED_READ 3 /**< the next `amount` frame reads fail */
+#define QUORIX_EMU_FAULT_STALL                                                                   \
+  4                                    /**< the next frame read is delayed `amount` ms of camera \
+                                          time; past the driver timeout it fails then */
+#define QUORIX_EMU_FAULT_SHORT_REPLY 5 /**< the next `amount` reply reads move 32 bytes */
+#define QUORIX_EMU_FAULT_FAILED_COMMAND 6 /**< the next `amount` command blocks fail */
+/** Arms fault QUORIX_EMU_FAULT_... on `instance` for `amount` (see each fault). */
 QUORIX_API int32_t QuorixEmu_InjectFault(int32_t instance, int32_t fault, int32_t amount);
 
+/** Scene parameters of QuorixEmu_SetScene. */
 typedef struct QuorixEmuScene {
-  uint32_t line_width;        /* pixels per line of the scene; 0: 1360 */
-  uint32_t cast_red_permille; /* red and blue sites scaled by these; 0: 1000 (no cast) */
-  uint32_t cast_blue_permille;
-  uint32_t noise_amplitude; /* peak noise in 10-bit steps, 0: none */
-  uint32_t noise_seed;      /* the noise is a function of seed, sequence number and pixel */
+  uint32_t line_width;         /**< pixels per line of the scene; 0: 1360 */
+  uint32_t cast_red_permille;  /**< red and blue sites scaled by these; 0: 1000 (no cast) */
+  uint32_t cast_blue_permille; /**< as cast_red_permille for the blue sites */
+  uint32_t noise_amplitude;    /**< peak noise in 10-bit steps, 0: none */
+  uint32_t noise_seed;         /**< the noise is a function of seed, sequence number and pixel */
 } QuorixEmuScene;
-/* Scene parameters; null restores the defaults. */
+/** Scene parameters; null restores the defaults. */
 QUORIX_API int32_t QuorixEmu_SetScene(int32_t instance, const QuorixEmuScene* scene);
-/* Delivers these bytes as every following frame (cut or zero-padded to the transfer size);
+/** Delivers these bytes as every following frame (cut or zero-padded to the transfer size);
  * null or size 0 returns to the scene. */
 QUORIX_API int32_t QuorixEmu_SetRawFrame(int32_t instance, const void* data, uint32_t size);
 
-/* Read-back for tests; -1 for an unknown instance or address. */
+/** @{ */
+/** Read-back for tests; -1 for an unknown instance or address. */
 QUORIX_API int32_t QuorixEmu_ReadControllerRegister(int32_t instance, int32_t reg);
 QUORIX_API int32_t QuorixEmu_ReadSensorRegister(int32_t instance, int32_t address);
-QUORIX_API int32_t QuorixEmu_ReadEeprom(int32_t instance, int32_t address); /* 0 to 0x1FFF */
+QUORIX_API int32_t QuorixEmu_ReadEeprom(int32_t instance, int32_t address); /**< 0 to 0x1FFF */
 QUORIX_API int32_t QuorixEmu_WriteEeprom(int32_t instance, int32_t address, int32_t value);
+/** @} */
 
-#define QUORIX_EMU_COUNTER_FRAMES_DELIVERED 1 /* whole frames read from pipe 2 */
-#define QUORIX_EMU_COUNTER_LAST_SEQUENCE 2    /* sequence number of the last frame produced */
-#define QUORIX_EMU_COUNTER_FRAME_REQUESTS 3   /* command blocks 0x02 */
-#define QUORIX_EMU_COUNTER_COMMANDS 4         /* command blocks accepted on pipe 0 */
-#define QUORIX_EMU_COUNTER_OPENS 5            /* device file opens that succeeded */
-#define QUORIX_EMU_COUNTER_OPEN_HANDLES 6     /* handles open now */
-#define QUORIX_EMU_COUNTER_DRIVER_TIMEOUT 7   /* ms, last set by the 0x2220A0 request (3000) */
-#define QUORIX_EMU_COUNTER_FAILED_READS 8     /* frame reads that failed or came short */
-/* A counter's value, or -1. */
+#define QUORIX_EMU_COUNTER_FRAMES_DELIVERED 1 /**< whole frames read from pipe 2 */
+#define QUORIX_EMU_COUNTER_LAST_SEQUENCE 2    /**< sequence number of the last frame produced */
+#define QUORIX_EMU_COUNTER_FRAME_REQUESTS 3   /**< command blocks 0x02 */
+#define QUORIX_EMU_COUNTER_COMMANDS 4         /**< command blocks accepted on pipe 0 */
+#define QUORIX_EMU_COUNTER_OPENS 5            /**< device file opens that succeeded */
+#define QUORIX_EMU_COUNTER_OPEN_HANDLES 6     /**< handles open now */
+#define QUORIX_EMU_COUNTER_DRIVER_TIMEOUT 7   /**< ms, last set by the 0x2220A0 request (3000) */
+#define QUORIX_EMU_COUNTER_FAILED_READS 8     /**< frame reads that failed or came short */
+/** A counter's value, or -1. */
 QUORIX_API int64_t QuorixEmu_GetCounter(int32_t instance, int32_t counter);
 
-/* The command log: every block accepted on pipe 0 since the last reset, oldest first (the oldest
+/** @{ */
+/** The command log: every block accepted on pipe 0 since the last reset, oldest first (the oldest
  * half is dropped when 65536 are kept). */
-QUORIX_API int32_t QuorixEmu_GetCommandCount(int32_t instance); /* -1 for a bad instance */
+QUORIX_API int32_t QuorixEmu_GetCommandCount(int32_t instance); /**< -1 for a bad instance */
 QUORIX_API int32_t QuorixEmu_GetCommand(int32_t instance, int32_t index, uint8_t block[64]);
 QUORIX_API int32_t QuorixEmu_ClearCommandLog(int32_t instance);
+/** @} */
 
 #ifdef __cplusplus
 }

@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages for the native build, the Windows cross build and the
-# Wine/Xvfb test harness, and any further packages named as arguments (scripts/fuzz names clang).
-# Idempotent: dpkg is asked first, and apt (update included) runs only when something is missing.
+# Installs the Debian 12 packages that a task needs. Idempotent: dpkg is asked first, and apt
+# (update included) runs only when something is missing.
 #
-# Measured on 2 cores: nothing missing 0.02 s; 70 s on a fresh minimal Debian 12 that has
-# the compilers already (about 280 packages, most of them OpenCV's, for the benchmarks).
+#   scripts/install-packages.sh [SET ...]     SET: demo, test (the default), bench, docs, fuzz
+#
+# demo: the native build of the library and the tool. test: also the Windows cross build, the
+# Wine/Xvfb harness and the test libraries. bench: Google Benchmark and OpenCV (about 280
+# packages, most of them OpenCV's), installed by scripts/bench. docs: Doxygen. fuzz: clang with libFuzzer (scripts/fuzz).
+#
+# Measured on 2 cores: nothing missing 0.02 s.
 set -euo pipefail
 
-pkgs=(
-  build-essential cmake ninja-build pkg-config git dpkg-dev clang-format
+demo_pkgs=(
+  build-essential cmake ninja-build pkg-config git dpkg-dev
+  libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
+  libcli11-dev # the command-line tool's option parser (header-only)
+)
+test_pkgs=(
+  "${demo_pkgs[@]}" clang-format
   # Windows cross build; the -posix variants, since std::mutex needs the posix thread model
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   nasm # libjpeg-turbo's SIMD code
@@ -18,12 +27,27 @@ pkgs=(
   libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1
   xvfb xauth x11-utils imagemagick
   fonts-noto-cjk # Japanese dialogs, mapped from "MS UI Gothic" by scripts/wine-env.sh
-  # native libraries and test tools
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libopencv-dev
-  libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
+  # test tools; the native preset builds the benchmarks (without OpenCV) as well
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg # ffprobe: an independent reader of the AVI files
-  "$@"
 )
+bench_pkgs=(libbenchmark-dev libopencv-dev)
+docs_pkgs=(doxygen)
+fuzz_pkgs=(clang libclang-rt-14-dev) # libFuzzer and its sanitizers, for scripts/fuzz
+
+sets=("$@")
+[ ${#sets[@]} -gt 0 ] || sets=(test)
+pkgs=()
+for set_name in "${sets[@]}"; do
+  case $set_name in
+    demo) pkgs+=("${demo_pkgs[@]}") ;;
+    test) pkgs+=("${test_pkgs[@]}") ;;
+    bench) pkgs+=("${bench_pkgs[@]}") ;;
+    docs) pkgs+=("${docs_pkgs[@]}") ;;
+    fuzz) pkgs+=("${fuzz_pkgs[@]}") ;;
+    *) echo "install-packages: unknown set $set_name (demo, test, bench, docs, fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 start=$SECONDS
 sudo=()

@@ -5,12 +5,6 @@
 
 namespace quorix {
 
-void CaptureStatistics::Reset() {
-  for (std::atomic<uint32_t>* counter :
-       {&frames_delivered, &frames_converted, &frames_skipped, &failed_reads, &last_arrival_ms}) {
-    counter->store(0, std::memory_order_relaxed);
-  }
-}
 
 CaptureSession::~CaptureSession() {
   RequestStop();

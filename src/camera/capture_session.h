@@ -10,21 +10,10 @@
 #include <optional>
 #include <thread>
 
+#include "camera/stream_statistics.h"
 #include "common/mutex.h"
 
 namespace quorix {
-
-// Counts of one capture run, reset when it starts; the capture thread writes them, any thread may
-// read them.
-struct CaptureStatistics {
-  std::atomic<uint32_t> frames_delivered{0};  // frames handed to the application or its window
-  std::atomic<uint32_t> frames_converted{0};  // frames converted into the finished image
-  std::atomic<uint32_t> frames_skipped{0};    // frames the newest-frame policy passed over
-  std::atomic<uint32_t> failed_reads{0};      // takes and reads that gave no frame
-  std::atomic<uint32_t> last_arrival_ms{0};   // tick count when the last frame was taken
-
-  void Reset();
-};
 
 class CaptureSession {
  public:
@@ -79,8 +68,8 @@ class CaptureSession {
   bool ClaimSlot(int32_t instance) EXCLUDES(mutex_);
   void ReleaseClaimedSlot() EXCLUDES(mutex_);
 
-  CaptureStatistics& statistics() { return statistics_; }
-  const CaptureStatistics& statistics() const { return statistics_; }
+  StreamStatistics& statistics() { return statistics_; }
+  const StreamStatistics& statistics() const { return statistics_; }
 
  private:
   Owner& owner_;
@@ -91,7 +80,7 @@ class CaptureSession {
   std::atomic<bool> ended_by_itself_{false};
   std::optional<int32_t> claimed_slot_ GUARDED_BY(mutex_);
   std::thread thread_;  // started and joined by application threads under the camera's control
-  CaptureStatistics statistics_;
+  StreamStatistics statistics_;
 };
 
 }  // namespace quorix

@@ -182,7 +182,7 @@ class CQuorix : private CaptureSession::Owner {
   // True while continuous or trigger capture runs: buffers and geometry must not change then.
   bool CaptureRunning() const;
   // The counters of the current or last capture run.
-  const CaptureStatistics& capture_statistics() const { return capture_.statistics(); }
+  const StreamStatistics& capture_statistics() const { return capture_.statistics(); }
   // The run flag of the capture thread: 0 stopped, 1 running, 2 paused.
   int32_t run_flag() const { return capture_.run_flag(); }
   // Keeps a running capture's thread idle (a dialog changes its settings meanwhile), or lets it

@@ -395,23 +395,19 @@ void CQuorix::FillFrameInfo(int32_t frame_rate_tenths) {
 // Converts the raw frame now in the raw buffer and hands it on; the frame lock is held. False
 // when the copy into the application's buffer failed (no frame-ready message then).
 bool CQuorix::FinishFrame(int32_t frame_rate_tenths) {
-  CaptureStatistics& statistics = capture_.statistics();
-  statistics.last_arrival_ms.store(platform::TickCountMs(), std::memory_order_relaxed);
   SpreadRawRows(*buffers_.RawBuffer(prepared_.color_mode));
   FillFrameInfo(frame_rate_tenths);
   ConvertFrame();
-  statistics.frames_converted.fetch_add(1, std::memory_order_relaxed);
+  capture_.statistics().FrameConverted();
   NotifyRecorder();
   image_ready = 1;
-  const bool delivered = app_buffer_ == nullptr || app_buffer_size_ == 0 ||
-                         CopyImage(*buffers_.FinishedImage(prepared_.color_mode),
-                                   app_top_down_rows_, app_buffer_, app_buffer_size_);
-  if (delivered) statistics.frames_delivered.fetch_add(1, std::memory_order_relaxed);
-  return delivered;
+  return app_buffer_ == nullptr || app_buffer_size_ == 0 ||
+         CopyImage(*buffers_.FinishedImage(prepared_.color_mode), app_top_down_rows_, app_buffer_,
+                   app_buffer_size_);
 }
 
 void CQuorix::ReportFailedFrame() {
-  capture_.statistics().failed_reads.fetch_add(1, std::memory_order_relaxed);
+  capture_.statistics().ReadFailed();
   RecordError(QUORIX_ERR_TRANSFER);
   PostFrameError(QUORIX_ERR_TRANSFER);
 }
@@ -425,7 +421,7 @@ void CQuorix::PostFrameReady() const {
 
 void CQuorix::PreviewLoop() {
   auto& sensor = *device_;
-  CaptureStatistics& statistics = capture_.statistics();
+  StreamStatistics& statistics = capture_.statistics();
   while (capture_.run_flag() != CaptureSession::kStopped) {
     if (!capture_.PauseUnlessStopped(wait_time_ms)) break;
     if (capture_.run_flag() != CaptureSession::kRunning) continue;
@@ -439,11 +435,11 @@ void CQuorix::PreviewLoop() {
     }
     if (waited != kWaitReady) continue;
     // The wait moved the read index to the newest frame: the ones between were passed over.
+    uint32_t passed = 0;
     if (const int32_t count = sensor.buffer_count(); count > 0) {
-      const auto passed =
-          static_cast<uint32_t>((sensor.read_index() - read_before + count) % count);
-      statistics.frames_skipped.fetch_add(passed, std::memory_order_relaxed);
+      passed = static_cast<uint32_t>((sensor.read_index() - read_before + count) % count);
     }
+    statistics.FrameArrived(passed);
     std::unique_lock frame(frame_lock_);
     // Buffers made for another mode or size must not receive this frame.
     if (!PreparationIsCurrent() ||
@@ -483,6 +479,7 @@ void CQuorix::TriggerLoop() {
       capture_.PauseUnlessStopped(kPausedPollMs);
       continue;
     }
+    capture_.statistics().FrameArrived(0);
     std::lock_guard frame(frame_lock_);
     if (!PreparationIsCurrent() ||
         sensor.CopyCapturedFrame(buffers_.RawBuffer(prepared_.color_mode)->bits()) != 0) {

@@ -1,13 +1,14 @@
 // Exports: handles, errors and the camera object's lifecycle.
 #include "QuorixSdk.h"
+#include "quorix_version.h"
 #include "sdk/export_frame.h"
 
 using quorix::CQuorix;
 using quorix::WithCamera;
 
 namespace {
-constexpr int32_t kDllVersion = 0x01000000;  // 1.0.0
-}
+constexpr int32_t kDllVersion = QUORIX_VERSION_NUMBER;
+}  // namespace
 
 extern "C" {
 

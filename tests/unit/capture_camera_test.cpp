@@ -80,7 +80,7 @@ TEST(SkippedFrames, ASlowConsumerCountsTheFramesItPassedOver) {
     ASSERT_TRUE(
         wait_until([&] { return ring.write_index() == newest && ring.read_index() == newest; }));
   }
-  EXPECT_EQ(camera.capture_statistics().frames_skipped.load(), 0u);
+  EXPECT_EQ(camera.capture_statistics().Snapshot().frames_skipped, 0u);
 
   // Held by the frame lock while three frames arrive: it takes the first, passes over the next
   // and takes the newest (or, had it not yet been waiting when they came, passes over two).
@@ -90,8 +90,8 @@ TEST(SkippedFrames, ASlowConsumerCountsTheFramesItPassedOver) {
     EXPECT_TRUE(wait_until([&] { return ring.write_index() == newest; }));
   });
   ASSERT_TRUE(wait_until([&] { return ring.read_index() == newest; }));
-  EXPECT_GE(camera.capture_statistics().frames_skipped.load(), 1u);
-  EXPECT_LE(camera.capture_statistics().frames_skipped.load(), 2u);
+  EXPECT_GE(camera.capture_statistics().Snapshot().frames_skipped, 1u);
+  EXPECT_LE(camera.capture_statistics().Snapshot().frames_skipped, 2u);
   ASSERT_EQ(camera.StopPreview(), 1);
   EXPECT_EQ(camera.GetLastError(), 0);
 }

@@ -1,0 +1,92 @@
+/**
+ * @file QuorixExt.h
+ * @brief Extensions beyond the camera's classic API: stream statistics, error texts and buffer
+ * sizes.
+ *
+ * Exported by both builds of the library. These functions never record an error number in the
+ * camera's history and never post a message, so an application may call them at any moment,
+ * from any thread, also while capture runs, without disturbing what Quorix_GetLastError returns.
+ */
+#ifndef QUORIX_EXT_H
+#define QUORIX_EXT_H
+
+#include <stdint.h>
+
+#include "QuorixSdk.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/**
+ * @brief Counters of a camera's continuous or trigger capture, reset when capture starts.
+ *
+ * Filled by QuorixExt_GetStreamStatistics. Set @c size to sizeof(QuorixExtStreamStatistics)
+ * first; fields past @c size are not written, so an application built against an older, shorter
+ * record keeps working.
+ */
+typedef struct QuorixExtStreamStatistics {
+  uint32_t size;             /**< bytes of this record, set by the caller */
+  uint32_t capturing;        /**< 1 while continuous or trigger capture runs, else 0 */
+  uint64_t frames_delivered; /**< whole frames the camera delivered since capture started */
+  uint64_t frames_converted; /**< frames converted and handed to the application */
+  uint64_t frames_skipped;   /**< frames passed over for a newer one (slow consumer) */
+  uint64_t failed_reads;     /**< frame reads that failed or frames that could not be taken */
+  uint64_t short_reads;      /**< frame reads that delivered less than a whole frame */
+  uint64_t last_sequence;    /**< sequence number of the last converted frame, from 1 */
+  uint64_t last_arrival_us;  /**< when it arrived: monotonic clock, microseconds */
+  int32_t frame_rate_tenths; /**< the rate QUORIX_MSG_FRAME reports, tenths of frames/s */
+  int32_t reserved;          /**< 0 */
+} QuorixExtStreamStatistics;
+
+/**
+ * @brief Reads the stream statistics of a camera.
+ *
+ * @param camera a handle from Quorix_Initialize.
+ * @param statistics record to fill; its @c size must be at least 8 (the first two fields).
+ * @return 1 when filled; 0 for an unknown handle, a null record or a size below 8.
+ *
+ * The counters start at 0 when continuous (Quorix_StartPreview, Quorix_Preview,
+ * Quorix_CallBackPreview) or trigger capture (Quorix_Trigger) starts and keep their values after
+ * it stops until the next start. frames_delivered = frames_converted + frames_skipped + frames
+ * dropped for a failure. Thread safety: any thread, also while capture runs; the fields are read
+ * one by one, so a record taken during capture may mix two neighbouring frames. Posts nothing,
+ * records nothing.
+ */
+QUORIX_API int32_t QuorixExt_GetStreamStatistics(QuorixHandle camera,
+                                                 QuorixExtStreamStatistics* statistics);
+
+/**
+ * @brief Short English text of an error number.
+ *
+ * @param error an error number (QUORIX_ERR_...), as Quorix_GetLastError returns it or a message
+ * carries it in lParam.
+ * @return a static, null-terminated text ("camera not present or in use", ...); numbers the
+ * library does not use give "unknown error". Never null. Thread safety: any thread, any time.
+ */
+QUORIX_API const char* QuorixExt_ErrorText(int32_t error);
+
+/**
+ * @brief Bytes an application buffer needs for one image of the camera's current colour mode
+ * and capture window.
+ *
+ * @param camera a handle from Quorix_Initialize.
+ * @param top_down_rows the row order flag the buffer will be given with (Quorix_SnapShot,
+ * Quorix_GetImage, Quorix_CallBackPreview, Quorix_Trigger). Both orders copy whole padded rows,
+ * so the size is the same for both; the argument keeps call sites self-describing.
+ * @param row_bytes if not null, receives the bytes per row (pixels x bytes per pixel, rounded up
+ * to a multiple of 4).
+ * @return effective height x row bytes; 0 for an unknown handle or an empty capture window.
+ *
+ * Reflects the settings that the next capture will use (Quorix_SetColorMode takes effect at the
+ * next capture). Thread safety: any thread, also while capture runs. Posts nothing, records
+ * nothing.
+ */
+QUORIX_API int64_t QuorixExt_GetBufferSize(QuorixHandle camera, int32_t top_down_rows,
+                                           int32_t* row_bytes);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUORIX_EXT_H */
