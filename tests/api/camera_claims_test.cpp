@@ -141,6 +141,8 @@ TEST_F(CameraClaims, OfTwoCamerasOfOneProcessStartingAtOnceExactlyOneStreams) {
       size_t winner = 0;
       ExpectOneWinner(round, starts, winner);
       ASSERT_EQ(Quorix_StopPreview(cameras[winner]), 1);
+      // What its capture met (a frame late on a busy machine) is no part of the next round.
+      TakeErrors(cameras[winner]);
     }
   }
 }

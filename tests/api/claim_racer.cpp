@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
     handshake::Write(handshake::RoundFile(folder, "result", round, name), result);
     if (!handshake::WaitFor(handshake::RoundFile(folder, "stop", round))) status = 3;
     if (started == 1) Quorix_StopPreview(camera);
+    // What the capture met (a frame late on a busy machine) is no part of the next round.
+    while (Quorix_GetLastError(camera) != 0) {
+    }
     handshake::Write(handshake::RoundFile(folder, "stopped", round, name), "");
   }
   Quorix_Release(camera);
