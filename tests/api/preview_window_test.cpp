@@ -220,6 +220,9 @@ TEST_F(PreviewWindow, EveryColourModeShowsItsFinishedImage) {
     int32_t bytes_per_channel;
   };
   const Case cases[] = {{8, 1, 1}, {16, 1, 2}, {24, 3, 1}, {32, 4, 1}, {48, 3, 2}, {64, 4, 2}};
+  // Full colour frames of the rendered scene are slow under sanitizers: a slower camera clock
+  // keeps the library's frame wait (camera time) seconds long in real time.
+  ASSERT_EQ(QuorixEmu_SetSpeed(2.0), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
     ASSERT_EQ(Quorix_SetColorMode(camera_, c.bits), 1);
