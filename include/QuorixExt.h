@@ -28,7 +28,7 @@ extern "C" {
 typedef struct QuorixExtStreamStatistics {
   uint32_t size;             /**< bytes of this record, set by the caller */
   uint32_t capturing;        /**< 1 while continuous or trigger capture runs, else 0 */
-  uint64_t frames_delivered; /**< whole frames the camera delivered since capture started */
+  uint64_t frames_delivered; /**< whole frames the camera delivered, up to the newest taken */
   uint64_t frames_converted; /**< frames converted and handed to the application */
   uint64_t frames_skipped;   /**< frames passed over for a newer one (slow consumer) */
   uint64_t failed_reads;     /**< frame reads that failed or frames that could not be taken */
@@ -49,7 +49,9 @@ typedef struct QuorixExtStreamStatistics {
  * The counters start at 0 when continuous (Quorix_StartPreview, Quorix_Preview,
  * Quorix_CallBackPreview) or trigger capture (Quorix_Trigger) starts and keep their values after
  * it stops until the next start. frames_delivered = frames_converted + frames_skipped + frames
- * dropped for a failure. Thread safety: any thread, also while capture runs; the fields are read
+ * that could not be taken; failed_reads counts those and also a failed read that ended capture
+ * (the camera lost). Skipped frames include frames the transfer overwrote while the application
+ * lagged behind. Thread safety: any thread, also while capture runs; the fields are read
  * one by one, so a record taken during capture may mix two neighbouring frames. Posts nothing,
  * records nothing.
  */

@@ -425,21 +425,18 @@ void CQuorix::PreviewLoop() {
   while (capture_.run_flag() != CaptureSession::kStopped) {
     if (!capture_.PauseUnlessStopped(wait_time_ms)) break;
     if (capture_.run_flag() != CaptureSession::kRunning) continue;
-    const int32_t read_before = sensor.read_index();
     const int32_t waited = sensor.WaitFrame();
+    statistics.SetShortReads(sensor.short_reads());
     if (waited == kWaitFailed) {
       // The transfer failed, or no frame came within the wait limit: the device is gone or its
       // stream broke. (A stop also ends the transfer; then this does nothing.)
+      if (capture_.run_flag() != CaptureSession::kStopped) statistics.ReadFailed();
       capture_.EndByItself(QUORIX_ERR_TRANSFER_STOPPED);
       break;
     }
     if (waited != kWaitReady) continue;
     // The wait moved the read index to the newest frame: the ones between were passed over.
-    uint32_t passed = 0;
-    if (const int32_t count = sensor.buffer_count(); count > 0) {
-      passed = static_cast<uint32_t>((sensor.read_index() - read_before + count) % count);
-    }
-    statistics.FrameArrived(passed);
+    statistics.FrameArrived(sensor.taken_sequence());
     std::unique_lock frame(frame_lock_);
     // Buffers made for another mode or size must not receive this frame.
     if (!PreparationIsCurrent() ||
@@ -479,7 +476,7 @@ void CQuorix::TriggerLoop() {
       capture_.PauseUnlessStopped(kPausedPollMs);
       continue;
     }
-    capture_.statistics().FrameArrived(0);
+    capture_.statistics().NextFrameArrived();
     std::lock_guard frame(frame_lock_);
     if (!PreparationIsCurrent() ||
         sensor.CopyCapturedFrame(buffers_.RawBuffer(prepared_.color_mode)->bits()) != 0) {

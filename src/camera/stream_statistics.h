@@ -26,11 +26,17 @@ class StreamStatistics {
       counter->store(0, std::memory_order_relaxed);
     }
   }
-  // A frame taken from the ring after `passed_over` newer-frame skips.
-  void FrameArrived(uint64_t passed_over) {
-    delivered_.fetch_add(passed_over + 1, std::memory_order_relaxed);
-    skipped_.fetch_add(passed_over, std::memory_order_relaxed);
+  // The frame with place `sequence` (1, 2, ...) in the run was taken: the camera delivered every
+  // frame up to it, and those between the previous one taken and it were passed over (also
+  // frames overwritten while the consumer lagged the ring). The capture thread alone calls it.
+  void FrameArrived(uint64_t sequence) {
+    const uint64_t previous = delivered_.load(std::memory_order_relaxed);
+    if (sequence <= previous) sequence = previous + 1;  // never count a frame twice
+    skipped_.fetch_add(sequence - previous - 1, std::memory_order_relaxed);
+    delivered_.store(sequence, std::memory_order_relaxed);
   }
+  // A frame of a run that takes every frame it gets (trigger capture).
+  void NextFrameArrived() { FrameArrived(delivered_.load(std::memory_order_relaxed) + 1); }
   // The frame that arrived last was converted: its sequence number is its place in the run.
   void FrameConverted() {
     converted_.fetch_add(1, std::memory_order_relaxed);
@@ -38,7 +44,8 @@ class StreamStatistics {
     last_arrival_us_.store(MonotonicMicroseconds(), std::memory_order_relaxed);
   }
   void ReadFailed() { failed_.fetch_add(1, std::memory_order_relaxed); }
-  void ReadShort() { short_.fetch_add(1, std::memory_order_relaxed); }
+  // Short reads are counted by the frame transfer; the capture thread copies its count.
+  void SetShortReads(uint64_t count) { short_.store(count, std::memory_order_relaxed); }
 
   StreamStatisticsSnapshot Snapshot() const {
     StreamStatisticsSnapshot s;

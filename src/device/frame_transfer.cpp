@@ -123,6 +123,11 @@ int32_t CQRXSdkLib::write_index() const {
   return write_index_;
 }
 
+uint64_t CQRXSdkLib::taken_sequence() const {
+  std::lock_guard lock(ring_mutex_);
+  return taken_sequence_;
+}
+
 int32_t CQRXSdkLib::StartTransfer() {
   std::lock_guard lock(control_mutex_);
   if (finished_.load() == 0) return kDeviceTransferRunning;
@@ -135,7 +140,10 @@ int32_t CQRXSdkLib::StartTransfer() {
     frame_event_ = false;
     write_index_ = 0;
     read_index_ = 0;
+    frames_published_ = 0;
+    taken_sequence_ = 0;
   }
+  short_reads_ = 0;
   status_ = 0;
   error_ = 0;
   finished_ = 0;
@@ -181,6 +189,7 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
         break;
       }
       if (count != read_size) {
+        short_reads_.fetch_add(1, std::memory_order_relaxed);
         // One short read per run is tolerated (the first transfer after a start may come short).
         if (!short_read_forgiven) {
           short_read_forgiven = true;
@@ -192,6 +201,7 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
       {
         std::lock_guard lock(ring_mutex_);
         write_index_ = RingAdvance(write_index_, read_index_, buffer_count_);
+        ++frames_published_;
         frame_event_ = true;
       }
       frame_changed_.notify_all();
@@ -225,6 +235,7 @@ int32_t CQRXSdkLib::WaitFrame() {
     return kWaitSignalled;
   }
   read_index_ = write_index_ - 1 < 0 ? buffer_count_ - 1 : write_index_ - 1;
+  taken_sequence_ = frames_published_;
   return kWaitReady;
 }
 

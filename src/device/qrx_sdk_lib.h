@@ -144,6 +144,11 @@ class CQRXSdkLib {
   int32_t BytesPerPixel() const { return wide_pixels_ != 0 ? 2 : 1; }
   int32_t read_index() const;
   int32_t write_index() const;
+  // Place in the run (1, 2, ...) of the newest frame the last ready wait moved the consumer to;
+  // frames the transfer overwrote while the consumer lagged count too.
+  uint64_t taken_sequence() const;
+  // Frame reads of the run that delivered less than a whole frame.
+  uint64_t short_reads() const { return short_reads_.load(std::memory_order_relaxed); }
 
  protected:
   void SetBaseName(const char* name);
@@ -183,6 +188,9 @@ class CQRXSdkLib {
   bool frame_event_ = false;  // auto-reset: consumed by the wait that sees it
   int32_t write_index_ = 0;
   int32_t read_index_ = 0;
+  uint64_t frames_published_ = 0;  // whole frames of the run, in the order they came
+  uint64_t taken_sequence_ = 0;
+  std::atomic<uint64_t> short_reads_{0};
   std::atomic<int32_t> finished_{1};
   std::atomic<int32_t> error_{0};
   std::atomic<int32_t> status_{0};

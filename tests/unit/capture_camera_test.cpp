@@ -92,6 +92,22 @@ TEST(SkippedFrames, ASlowConsumerCountsTheFramesItPassedOver) {
   ASSERT_TRUE(wait_until([&] { return ring.read_index() == newest; }));
   EXPECT_GE(camera.capture_statistics().Snapshot().frames_skipped, 1u);
   EXPECT_LE(camera.capture_statistics().Snapshot().frames_skipped, 2u);
+
+  // Held while nine frames arrive, more than the ring holds: the transfer laps it, and every
+  // frame it overwrote is counted as passed over too.
+  camera.WithFrameLock([&] {
+    const int64_t before = EmulatorPort().GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED);
+    EXPECT_TRUE(EmulatorPort().AllowFrames(0, 9));
+    EXPECT_TRUE(wait_until([&] {
+      return EmulatorPort().GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED) == before + 9;
+    }));
+  });
+  const auto every_frame_accounted = [&] {
+    const StreamStatisticsSnapshot s = camera.capture_statistics().Snapshot();
+    return s.frames_delivered == 17 && s.frames_converted + s.frames_skipped == 17;
+  };
+  EXPECT_TRUE(wait_until(every_frame_accounted));
+  EXPECT_EQ(camera.capture_statistics().Snapshot().last_sequence, 17u);
   ASSERT_EQ(camera.StopPreview(), 1);
   EXPECT_EQ(camera.GetLastError(), 0);
 }
