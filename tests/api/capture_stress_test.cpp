@@ -63,9 +63,17 @@ TEST_F(CaptureStress, StartsStopsSettersSwitchesSavesAndReleasesTogether) {
 
   std::thread streamer([&] {
     const int32_t size = RowBytes(kFullWidth, 24) * kFullHeight;
-    std::vector<uint8_t> buffer(static_cast<size_t>(size));
+    // A buffer handed to one camera object is used again only after that object was released
+    // (two handle changes later), as an application must: until then its capture may write it.
+    std::vector<uint8_t> buffers[3];
+    for (auto& b : buffers) b.resize(static_cast<size_t>(size));
+    QuorixHandle last = 0;
+    size_t turn = 0;
     for (int i = 0; running(); ++i) {
       const QuorixHandle camera = current_.load();
+      if (camera != last) turn = (turn + 1) % 3;
+      last = camera;
+      std::vector<uint8_t>& buffer = buffers[turn];
       switch (i % 4) {
         case 0:
         case 1:
