@@ -28,7 +28,13 @@ inline int32_t RowBytes(int32_t width, int32_t bits_per_pixel) {
 
 class EmulatedCameraTest : public testing::Test {
  protected:
+#if defined(__SANITIZE_THREAD__)
+  // Frames render several times slower under ThreadSanitizer: a slower camera clock keeps the
+  // library's frame wait (6000 ms of camera time) over a second of real time.
+  static constexpr double kSpeed = 5.0;
+#else
   static constexpr double kSpeed = 20.0;
+#endif
 
   void SetUp() override {
     ASSERT_EQ(QuorixEmu_Configure(1), 1);
