@@ -2,9 +2,11 @@
 // in a scratch store of their own, so that test processes can run in parallel.
 #include <gtest/gtest.h>
 
+#include "crash_report.h"
 #include "scratch_settings.h"
 
 int main(int argc, char** argv) {
+  quorix::test::InstallCrashReport();
   testing::InitGoogleTest(&argc, argv);
   const quorix::test::ScratchSettings process_settings;
   return RUN_ALL_TESTS();

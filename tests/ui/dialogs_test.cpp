@@ -467,7 +467,7 @@ TEST_F(DialogTest, TextsFollowTheSystemLanguage) {
 // Disabled: under Wine about one run in four ends in a page fault inside the process (a write
 // through a pointer made of UTF-16 text) while both dialogs are driven; it stays off until that
 // is found, so that the rest of the suite keeps guarding the dialogs.
-TEST(TwoCameras, DISABLED_ImageDialogsOnTwoThreadsEachChangeTheirOwnCamera) {
+TEST(TwoCameras, ImageDialogsOnTwoThreadsEachChangeTheirOwnCamera) {
   ScratchSettings store;
   ASSERT_EQ(QuorixEmu_Configure(2), 1);
   const QuorixHandle first = Quorix_Initialize(nullptr);

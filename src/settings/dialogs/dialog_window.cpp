@@ -1,7 +1,10 @@
 #include "settings/dialogs/dialog_window.h"
 
 #include <commctrl.h>
+#include <usp10.h>
 
+#include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "settings/dialogs/windows_dialogs.h"
@@ -54,8 +57,45 @@ INT_PTR CALLBACK DialogObject::Procedure(HWND window, UINT message, WPARAM wpara
   return object->Handle(window, message, wparam, lparam);
 }
 
+namespace {
+
+INT_PTR CALLBACK IgnoreMessages(HWND, UINT, WPARAM, LPARAM) {
+  return FALSE;
+}
+
+// Wine's text shaping (8.0 at least) shares one cache per font between threads, and when two
+// threads make the cache of one font at the same moment it frees the loser's while the cache stays
+// listed: two dialogs opening at once on two threads then corrupt the process heap. Holding one
+// reference to the cache of the templates' font for the life of the process means that every edit
+// box finds it instead of making it. On Windows this keeps one small cache alive.
+void HoldFontCacheOf(int32_t id) {
+  static std::mutex mutex;
+  static std::vector<int32_t> held;
+  std::lock_guard lock(mutex);
+  if (std::find(held.begin(), held.end(), id) != held.end()) return;
+  // A hidden copy of the dialog (the templates are not visible by themselves) has its font.
+  HWND probe =
+      CreateDialogParamW(LibraryModule(), MAKEINTRESOURCEW(id), nullptr, &IgnoreMessages, 0);
+  if (probe == nullptr) return;
+  const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(probe, WM_GETFONT, 0, 0));
+  if (HDC dc = GetDC(probe)) {
+    const HGDIOBJ old = SelectObject(dc, font);
+    SCRIPT_CACHE cache = nullptr;  // never freed: the reference is what keeps the cache
+    SCRIPT_FONTPROPERTIES properties{};
+    properties.cBytes = sizeof properties;
+    ScriptGetFontProperties(dc, &cache, &properties);
+    SelectObject(dc, old);
+    ReleaseDC(probe, dc);
+  }
+  DestroyWindow(probe);
+  held.push_back(id);
+}
+
+}  // namespace
+
 int32_t RunModal(int32_t id, HWND owner, DialogObject& object) {
   if (!RegisterCommonControls()) return 0;
+  HoldFontCacheOf(id);
   const INT_PTR end = DialogBoxParamW(LibraryModule(), MAKEINTRESOURCEW(id), owner,
                                       &DialogObject::Procedure, reinterpret_cast<LPARAM>(&object));
   // -1: the template or a window could not be made; 0: the owner is no window. A frame whose
