@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <latch>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -100,6 +101,28 @@ INSTANTIATE_TEST_SUITE_P(NotificationWindows, CameraClaimsByWindow,
                                   (pair.param.second ? "Window" : "Null");
                          });
 
+// Lets waiting threads go at once. (std::latch can miss its wake-up in the Windows build's C++
+// library, whose atomic waits have no futex to stand on, and hang the test.)
+class StartGate {
+ public:
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [this] { return open_; });
+  }
+  void Open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
 // Tallies the rounds of a race: in each, exactly one start succeeds and the others are refused
 // as if the instance were held.
 void ExpectOneWinner(int round, const std::vector<std::pair<int32_t, std::vector<int32_t>>>& starts,
@@ -127,16 +150,16 @@ TEST_F(CameraClaims, OfTwoCamerasOfOneProcessStartingAtOnceExactlyOneStreams) {
                                                  MakeCamera(with_windows)};
     for (int round = 0; round < kRounds && !HasFailure(); ++round) {
       std::vector<std::pair<int32_t, std::vector<int32_t>>> starts(cameras.size());
-      std::latch go(1);
+      StartGate go;
       std::vector<std::thread> threads;
       for (size_t i = 0; i < cameras.size(); ++i) {
         threads.emplace_back([&, i] {
-          go.wait();
+          go.Wait();
           starts[i].first = Quorix_StartPreview(cameras[i]);
           starts[i].second = TakeErrors(cameras[i]);
         });
       }
-      go.count_down();
+      go.Open();
       for (std::thread& thread : threads) thread.join();
       size_t winner = 0;
       ExpectOneWinner(round, starts, winner);
