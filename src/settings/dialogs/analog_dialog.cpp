@@ -1,8 +1,6 @@
 // The Analog dialog: one "Analog Gain" page with the global gain, the colour gains (fixed on this
 // sensor), the exposure with its time in milliseconds, the mirrors and the auto iris mode. Every
 // change reaches the sensor at once; the caller undoes them after Cancel.
-#include <optional>
-
 #include "settings/dialog_ids.h"
 #include "settings/dialogs/dialog_window.h"
 #include "settings/dialogs/windows_dialogs.h"
@@ -11,28 +9,9 @@ namespace quorix {
 namespace dialogs {
 namespace {
 
-class AnalogPage final : public DialogObject {
+class AnalogPage final : public SliderPage {
  public:
   AnalogPage(AnalogSettings& analog, AnalogSensor& sensor) : analog_(analog), sensor_(sensor) {}
-
-  INT_PTR Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
-    switch (message) {
-      case WM_INITDIALOG:
-        window_ = window;
-        SetUp();
-        return TRUE;
-      case WM_HSCROLL:
-        if (lparam != 0) OnScroll(reinterpret_cast<HWND>(lparam));
-        return TRUE;
-      case WM_COMMAND:
-        OnCommand(LOWORD(wparam), HIWORD(wparam));
-        return TRUE;
-      default:
-        return FALSE;
-    }
-  }
-
-  HWND window() const { return window_; }
 
   // The slider groups as the record holds them (after Default).
   void ShowAll() {
@@ -61,7 +40,7 @@ class AnalogPage final : public DialogObject {
   }
 
   // The trackbar of a WM_HSCROLL, found by its window.
-  void OnScroll(HWND trackbar) {
+  void OnScroll(HWND trackbar) override {
     const int32_t id = GetDlgCtrlID(trackbar);
     for (const AnalogSlider& slider : kAnalogSliders) {
       if (slider.controls.trackbar != id) continue;
@@ -72,20 +51,7 @@ class AnalogPage final : public DialogObject {
   }
 
  private:
-  // Our own writes into the edit boxes are not the user's: their change notices apply nothing,
-  // so a value the capture thread set meanwhile is never overwritten by an older one.
-  class Showing {
-   public:
-    explicit Showing(AnalogPage& page) : page_(page), was_(page.showing_) { page.showing_ = true; }
-    ~Showing() { page_.showing_ = was_; }
-
-   private:
-    AnalogPage& page_;
-    bool was_;
-  };
-
-  void SetUp() {
-    initialised_ = false;
+  void SetUp() override {
     for (const AnalogSlider& slider : kAnalogSliders) {
       SetUpSlider(window_, slider.controls, analog_.*slider.field, slider.enabled);
     }
@@ -94,7 +60,6 @@ class AnalogPage final : public DialogObject {
     CheckDlgButton(window_, IDC_AUTO_IRIS_EXPOSURE, analog_.auto_iris == 1 ? BST_CHECKED : 0);
     CheckDlgButton(window_, IDC_AUTO_IRIS_GAIN, analog_.auto_iris == 2 ? BST_CHECKED : 0);
     ShowExposureTime();
-    initialised_ = true;
   }
 
   void ShowExposureTime() {
@@ -102,7 +67,7 @@ class AnalogPage final : public DialogObject {
                     Widen(ExposureTimeText(sensor_.Timing(), analog_.exposure)).c_str());
   }
 
-  void OnCommand(int32_t id, int32_t code) {
+  void OnCommand(int32_t id, int32_t code) override {
     switch (id) {
       case IDC_MIRROR_V:
         sensor_.ApplyMirrorV(IsChecked(window_, id) ? 1 : 0);
@@ -124,7 +89,7 @@ class AnalogPage final : public DialogObject {
       default:
         break;
     }
-    if (code != EN_CHANGE || !initialised_ || showing_) return;
+    if (!IsUserEdit(code)) return;
     for (const AnalogSlider& slider : kAnalogSliders) {
       if (slider.controls.edit != id) continue;
       const int32_t value = ReadSigned(window_, id);
@@ -142,66 +107,28 @@ class AnalogPage final : public DialogObject {
 
   AnalogSettings& analog_;
   AnalogSensor& sensor_;
-  HWND window_ = nullptr;
-  bool initialised_ = false;
-  bool showing_ = false;
 };
 
-class AnalogFrame final : public DialogObject {
+class AnalogFrame final : public RefreshedFrame {
  public:
   AnalogFrame(AnalogSettings& analog, AnalogSensor& sensor, OpenDialogs& open_dialogs)
-      : analog_(analog),
-        sensor_(sensor),
-        open_dialogs_(open_dialogs),
-        page_(analog, sensor),
-        face_(CreateSolidBrush(GetSysColor(COLOR_BTNFACE))) {}
-  ~AnalogFrame() { DeleteObject(face_); }
-  AnalogFrame(const AnalogFrame&) = delete;
-  AnalogFrame& operator=(const AnalogFrame&) = delete;
-
-  INT_PTR Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
-    switch (message) {
-      case WM_INITDIALOG: {
-        HWND tab = GetDlgItem(window, IDC_TAB);
-        InsertTab(tab, 0, "Analog Gain");
-        const bool japanese = SystemLanguage() == DialogLanguage::kJapanese;
-        if (CreatePage(japanese ? IDD_ANALOG_PAGE_JA : IDD_ANALOG_PAGE_EN, tab, page_, true) ==
-            nullptr) {
-          EndDialog(window, -1);
-          return TRUE;
-        }
-        refresh_.Attach(window);
-        entry_.emplace(open_dialogs_, &refresh_);
-        return TRUE;
-      }
-      case WM_DRAWITEM:
-        if (wparam != IDC_TAB) return FALSE;
-        DrawTab(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), face_);
-        return TRUE;
-      case WM_NOTIFY: {
-        const auto* notice = reinterpret_cast<const NMHDR*>(lparam);
-        if (notice->idFrom == IDC_TAB && notice->code == TCN_SELCHANGE &&
-            SendMessageW(notice->hwndFrom, TCM_GETCURSEL, 0, 0) == 0) {
-          ShowWindow(page_.window(), SW_SHOW);
-        }
-        return TRUE;
-      }
-      case WM_COMMAND:
-        return OnCommand(window, LOWORD(wparam));
-      case kRefreshMessage:
-        refresh_.Taken();
-        page_.ShowAutomatic();
-        return TRUE;
-      case WM_DESTROY:
-        entry_.reset();
-        return FALSE;
-      default:
-        return FALSE;
-    }
-  }
+      : RefreshedFrame(open_dialogs), analog_(analog), sensor_(sensor), page_(analog, sensor) {}
 
  private:
-  INT_PTR OnCommand(HWND window, int32_t id) {
+  bool MakePages(HWND tab) override {
+    InsertTab(tab, 0, "Analog Gain");
+    const bool japanese = SystemLanguage() == DialogLanguage::kJapanese;
+    return CreatePage(japanese ? IDD_ANALOG_PAGE_JA : IDD_ANALOG_PAGE_EN, tab, page_, true) !=
+           nullptr;
+  }
+
+  void ShowTab(int32_t index) override {
+    if (index == 0) ShowWindow(page_.window(), SW_SHOW);
+  }
+
+  void ShowRefreshed() override { page_.ShowAutomatic(); }
+
+  INT_PTR OnCommand(HWND window, int32_t id) override {
     switch (id) {
       case IDOK:
         page_.StoreEdits();
@@ -223,11 +150,7 @@ class AnalogFrame final : public DialogObject {
 
   AnalogSettings& analog_;
   AnalogSensor& sensor_;
-  OpenDialogs& open_dialogs_;
   AnalogPage page_;
-  HBRUSH face_;
-  PostedRefresh refresh_;
-  std::optional<OpenDialogEntry> entry_;
 };
 
 }  // namespace

@@ -15,12 +15,7 @@ constexpr int32_t kSizeEditIds[6] = {IDC_H_TOTAL,     IDC_V_TOTAL, IDC_H_EFFECTI
 class CameraDialog final : public DialogObject {
  public:
   CameraDialog(int32_t camera_number, DialogLanguage language)
-      : camera_number_(camera_number),
-        language_(language),
-        face_(CreateSolidBrush(GetSysColor(COLOR_BTNFACE))) {}
-  ~CameraDialog() { DeleteObject(face_); }
-  CameraDialog(const CameraDialog&) = delete;
-  CameraDialog& operator=(const CameraDialog&) = delete;
+      : camera_number_(camera_number), language_(language) {}
 
   INT_PTR Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
     switch (message) {
@@ -29,9 +24,7 @@ class CameraDialog final : public DialogObject {
         SetUp();
         return TRUE;
       case WM_DRAWITEM:
-        if (wparam != IDC_TAB) return FALSE;
-        DrawTab(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), face_);
-        return TRUE;
+        return face_.Draw(wparam, lparam);
       case WM_COMMAND:
         return OnCommand(LOWORD(wparam), HIWORD(wparam));
       default:
@@ -147,7 +140,7 @@ class CameraDialog final : public DialogObject {
 
   int32_t camera_number_;
   DialogLanguage language_;
-  HBRUSH face_;
+  TabFace face_;
   HWND window_ = nullptr;
   CameraFormat format_;
 };

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "settings/dialog_ids.h"
 #include "settings/dialogs/windows_dialogs.h"
 
 namespace quorix::dialogs {
@@ -15,6 +16,23 @@ namespace {
 constexpr LANGID kJapanese = 1041;
 constexpr int kPageX = 30;
 constexpr int kPageY = 25;
+
+void DrawTab(const DRAWITEMSTRUCT& item, HBRUSH face) {
+  FillRect(item.hDC, &item.rcItem, face);
+  SetBkColor(item.hDC, GetSysColor(COLOR_BTNFACE));
+  wchar_t text[256] = {};
+  TCITEMW tab{};
+  tab.mask = TCIF_TEXT;
+  tab.pszText = text;
+  tab.cchTextMax = 255;
+  SendMessageW(item.hwndItem, TCM_GETITEMW, item.itemID, reinterpret_cast<LPARAM>(&tab));
+  const int length = lstrlenW(text);
+  SIZE extent{};
+  GetTextExtentPoint32W(item.hDC, text, length, &extent);
+  const RECT& r = item.rcItem;
+  TextOutW(item.hDC, r.left + (r.right - r.left) / 2 - extent.cx / 2,
+           r.top + (r.bottom - r.top) / 2 - extent.cy / 2, text, length);
+}
 
 }  // namespace
 
@@ -120,23 +138,6 @@ void InsertTab(HWND tab, int index, const std::string& text) {
   SendMessageW(tab, TCM_INSERTITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
-void DrawTab(const DRAWITEMSTRUCT& item, HBRUSH face) {
-  FillRect(item.hDC, &item.rcItem, face);
-  SetBkColor(item.hDC, GetSysColor(COLOR_BTNFACE));
-  wchar_t text[256] = {};
-  TCITEMW tab{};
-  tab.mask = TCIF_TEXT;
-  tab.pszText = text;
-  tab.cchTextMax = 255;
-  SendMessageW(item.hwndItem, TCM_GETITEMW, item.itemID, reinterpret_cast<LPARAM>(&tab));
-  const int length = lstrlenW(text);
-  SIZE extent{};
-  GetTextExtentPoint32W(item.hDC, text, length, &extent);
-  const RECT& r = item.rcItem;
-  TextOutW(item.hDC, r.left + (r.right - r.left) / 2 - extent.cx / 2,
-           r.top + (r.bottom - r.top) / 2 - extent.cy / 2, text, length);
-}
-
 void SetUpSlider(HWND page, const SliderControls& c, int32_t value, bool enabled) {
   HWND bar = GetDlgItem(page, c.trackbar);
   SendMessageW(bar, TBM_SETRANGEMAX, TRUE, c.max);
@@ -187,6 +188,64 @@ bool IsChecked(HWND page, int32_t id) {
 
 void Enable(HWND page, int32_t id, bool enabled) {
   EnableWindow(GetDlgItem(page, id), enabled ? TRUE : FALSE);
+}
+
+INT_PTR TabFace::Draw(WPARAM control, LPARAM item) const {
+  if (control != IDC_TAB) return FALSE;
+  DrawTab(*reinterpret_cast<const DRAWITEMSTRUCT*>(item), brush_);
+  return TRUE;
+}
+
+INT_PTR SliderPage::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      window_ = window;
+      initialised_ = false;
+      SetUp();
+      initialised_ = true;
+      return TRUE;
+    case WM_HSCROLL:
+      if (lparam != 0) OnScroll(reinterpret_cast<HWND>(lparam));
+      return TRUE;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wparam), HIWORD(wparam));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR RefreshedFrame::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      if (!MakePages(GetDlgItem(window, IDC_TAB))) {
+        EndDialog(window, -1);
+        return TRUE;
+      }
+      refresh_.Attach(window);
+      entry_.emplace(open_dialogs_, &refresh_);
+      return TRUE;
+    case WM_DRAWITEM:
+      return face_.Draw(wparam, lparam);
+    case WM_NOTIFY: {
+      const auto* notice = reinterpret_cast<const NMHDR*>(lparam);
+      if (notice->idFrom == IDC_TAB && notice->code == TCN_SELCHANGE) {
+        ShowTab(static_cast<int32_t>(SendMessageW(notice->hwndFrom, TCM_GETCURSEL, 0, 0)));
+      }
+      return TRUE;
+    }
+    case WM_COMMAND:
+      return OnCommand(window, LOWORD(wparam));
+    case kRefreshMessage:
+      refresh_.Taken();
+      ShowRefreshed();
+      return TRUE;
+    case WM_DESTROY:
+      entry_.reset();
+      return FALSE;
+    default:
+      return FALSE;
+  }
 }
 
 void PostedRefresh::RequestRefresh() noexcept {

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "settings/camera_dialog_values.h"
@@ -44,9 +45,8 @@ int32_t RunModal(int32_t id, HWND owner, DialogObject& object);
 // A modeless child page placed at x 30, y 25 in `tab`; null when it could not be made.
 HWND CreatePage(int32_t id, HWND tab, DialogObject& object, bool shown);
 
-// Tab texts (UTF-8) and their owner drawing on the button face.
+// A tab's text (UTF-8).
 void InsertTab(HWND tab, int index, const std::string& text);
-void DrawTab(const DRAWITEMSTRUCT& item, HBRUSH face);
 
 // Slider groups: set up once, shown again after a change elsewhere (only what differs, so a
 // control the user is working with is left alone).
@@ -70,6 +70,79 @@ class PostedRefresh final : public DialogRefreshTarget {
  private:
   std::atomic<HWND> window_{nullptr};
   std::atomic<bool> pending_{false};
+};
+
+// The owner-drawn tab of a frame, painted on the button face.
+class TabFace {
+ public:
+  TabFace() : brush_(CreateSolidBrush(GetSysColor(COLOR_BTNFACE))) {}
+  ~TabFace() { DeleteObject(brush_); }
+  TabFace(const TabFace&) = delete;
+  TabFace& operator=(const TabFace&) = delete;
+
+  // WM_DRAWITEM: TRUE when the item was the tab.
+  INT_PTR Draw(WPARAM control, LPARAM item) const;
+
+ private:
+  HBRUSH brush_;
+};
+
+// A page of slider groups and buttons. Its own writes into the edit boxes (while it sets up or
+// shows values) are not the user's: their change notices apply nothing, so a value the capture
+// thread set meanwhile is never overwritten by an older one.
+class SliderPage : public DialogObject {
+ public:
+  INT_PTR Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) final;
+  HWND window() const { return window_; }
+
+ protected:
+  ~SliderPage() = default;
+  virtual void SetUp() = 0;
+  virtual void OnScroll(HWND trackbar) = 0;
+  virtual void OnCommand(int32_t id, int32_t code) = 0;
+  // An edit box's change notice that came from the user.
+  bool IsUserEdit(int32_t code) const { return code == EN_CHANGE && initialised_ && !showing_; }
+
+  class Showing {
+   public:
+    explicit Showing(SliderPage& page) : page_(page), was_(page.showing_) { page.showing_ = true; }
+    ~Showing() { page_.showing_ = was_; }
+    Showing(const Showing&) = delete;
+    Showing& operator=(const Showing&) = delete;
+
+   private:
+    SliderPage& page_;
+    bool was_;
+  };
+
+  HWND window_ = nullptr;
+
+ private:
+  bool initialised_ = false;
+  bool showing_ = false;
+};
+
+// A modal frame around tab pages whose values the capture thread's automatic controls change:
+// while it is open it is in the camera's list of open dialogs and answers refresh requests.
+class RefreshedFrame : public DialogObject {
+ public:
+  explicit RefreshedFrame(OpenDialogs& open_dialogs) : open_dialogs_(open_dialogs) {}
+  INT_PTR Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) final;
+
+ protected:
+  ~RefreshedFrame() = default;
+  // Fills the tab and makes the pages; false ends the dialog before it is shown.
+  virtual bool MakePages(HWND tab) = 0;
+  virtual void ShowTab(int32_t index) = 0;
+  virtual INT_PTR OnCommand(HWND window, int32_t id) = 0;
+  // The values the automatic controls changed.
+  virtual void ShowRefreshed() = 0;
+
+ private:
+  OpenDialogs& open_dialogs_;
+  TabFace face_;
+  PostedRefresh refresh_;
+  std::optional<OpenDialogEntry> entry_;
 };
 
 }  // namespace quorix::dialogs

@@ -2,7 +2,6 @@
 // for monochrome colour modes, the "Gray Filter" page (gray gains and offsets, gray mode, gray
 // gain measurement, Bayer mode). Every change goes into the camera's record at once; the caller
 // restores the record after Cancel.
-#include <optional>
 #include <span>
 
 #include "settings/dialog_ids.h"
@@ -15,7 +14,7 @@ namespace {
 
 enum class PageKind { kImageFilter, kGrayFilter };
 
-class FilterPage final : public DialogObject {
+class FilterPage final : public SliderPage {
  public:
   FilterPage(PageKind kind, FilterSettings& filter, const ImageDialogFlags& flags)
       : kind_(kind),
@@ -24,25 +23,6 @@ class FilterPage final : public DialogObject {
         sliders_(kind == PageKind::kImageFilter
                      ? std::span<const FilterSlider>(kImageFilterSliders)
                      : std::span<const FilterSlider>(kGrayFilterSliders)) {}
-
-  INT_PTR Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
-    switch (message) {
-      case WM_INITDIALOG:
-        window_ = window;
-        SetUp();
-        return TRUE;
-      case WM_HSCROLL:
-        if (lparam != 0) OnScroll(reinterpret_cast<HWND>(lparam));
-        return TRUE;
-      case WM_COMMAND:
-        OnCommand(LOWORD(wparam), HIWORD(wparam));
-        return TRUE;
-      default:
-        return FALSE;
-    }
-  }
-
-  HWND window() const { return window_; }
 
   // Refresh 0: the controls from the record.
   void ShowRecord() {
@@ -69,22 +49,11 @@ class FilterPage final : public DialogObject {
   }
 
  private:
-  class Showing {
-   public:
-    explicit Showing(FilterPage& page) : page_(page), was_(page.showing_) { page.showing_ = true; }
-    ~Showing() { page_.showing_ = was_; }
-
-   private:
-    FilterPage& page_;
-    bool was_;
-  };
-
   bool Enabled(const FilterSlider& slider) const {
     return slider.enabled == nullptr || flags_.*slider.enabled;
   }
 
-  void SetUp() {
-    initialised_ = false;
+  void SetUp() override {
     for (const FilterSlider& slider : sliders_) {
       SetUpSlider(window_, slider.controls, filter_.*slider.field, Enabled(slider));
     }
@@ -97,10 +66,9 @@ class FilterPage final : public DialogObject {
     if (kind_ == PageKind::kGrayFilter) {
       CheckRadio(window_, IDC_GRAY_MODE_0, IDC_GRAY_MODE_2, GrayModeRadio(filter_.gray_mode));
     }
-    initialised_ = true;
   }
 
-  void OnScroll(HWND trackbar) {
+  void OnScroll(HWND trackbar) override {
     const int32_t id = GetDlgCtrlID(trackbar);
     for (const FilterSlider& slider : sliders_) {
       if (slider.controls.trackbar != id) continue;
@@ -111,7 +79,7 @@ class FilterPage final : public DialogObject {
     }
   }
 
-  void OnCommand(int32_t id, int32_t code) {
+  void OnCommand(int32_t id, int32_t code) override {
     if (id >= IDC_BAYER_MODE_0 && id <= IDC_BAYER_MODE_3) {
       filter_.bayer_mode = id - IDC_BAYER_MODE_0;
       return;
@@ -137,7 +105,7 @@ class FilterPage final : public DialogObject {
       }
       return;
     }
-    if (code != EN_CHANGE || !initialised_ || showing_) return;
+    if (!IsUserEdit(code)) return;
     for (const FilterSlider& slider : sliders_) {
       if (slider.controls.edit != id) continue;
       const int32_t value = ReadSigned(window_, id);
@@ -150,64 +118,19 @@ class FilterPage final : public DialogObject {
   FilterSettings& filter_;
   const ImageDialogFlags& flags_;
   std::span<const FilterSlider> sliders_;
-  HWND window_ = nullptr;
-  bool initialised_ = false;
-  bool showing_ = false;
 };
 
-class ImageFrame final : public DialogObject {
+class ImageFrame final : public RefreshedFrame {
  public:
   ImageFrame(FilterSettings& filter, const ImageDialogFlags& flags, OpenDialogs& open_dialogs)
-      : filter_(filter),
+      : RefreshedFrame(open_dialogs),
+        filter_(filter),
         flags_(flags),
-        open_dialogs_(open_dialogs),
         image_page_(PageKind::kImageFilter, filter, flags_),
-        gray_page_(PageKind::kGrayFilter, filter, flags_),
-        face_(CreateSolidBrush(GetSysColor(COLOR_BTNFACE))) {}
-  ~ImageFrame() { DeleteObject(face_); }
-  ImageFrame(const ImageFrame&) = delete;
-  ImageFrame& operator=(const ImageFrame&) = delete;
-
-  INT_PTR Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
-    switch (message) {
-      case WM_INITDIALOG:
-        if (!MakePages(window)) {
-          EndDialog(window, -1);
-          return TRUE;
-        }
-        refresh_.Attach(window);
-        entry_.emplace(open_dialogs_, &refresh_);
-        return TRUE;
-      case WM_DRAWITEM:
-        if (wparam != IDC_TAB) return FALSE;
-        DrawTab(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), face_);
-        return TRUE;
-      case WM_NOTIFY: {
-        const auto* notice = reinterpret_cast<const NMHDR*>(lparam);
-        if (notice->idFrom == IDC_TAB && notice->code == TCN_SELCHANGE) {
-          const bool first = SendMessageW(notice->hwndFrom, TCM_GETCURSEL, 0, 0) == 0;
-          ShowWindow(image_page_.window(), first ? SW_SHOW : SW_HIDE);
-          if (flags_.gray_page) ShowWindow(gray_page_.window(), first ? SW_HIDE : SW_SHOW);
-        }
-        return TRUE;
-      }
-      case WM_COMMAND:
-        return OnCommand(window, LOWORD(wparam));
-      case kRefreshMessage:
-        refresh_.Taken();
-        ShowRecord();
-        return TRUE;
-      case WM_DESTROY:
-        entry_.reset();
-        return FALSE;
-      default:
-        return FALSE;
-    }
-  }
+        gray_page_(PageKind::kGrayFilter, filter, flags_) {}
 
  private:
-  bool MakePages(HWND window) {
-    HWND tab = GetDlgItem(window, IDC_TAB);
+  bool MakePages(HWND tab) override {
     const bool japanese = SystemLanguage() == DialogLanguage::kJapanese;
     InsertTab(tab, 0, "Image Filter");
     if (CreatePage(japanese ? IDD_IMAGE_FILTER_PAGE_JA : IDD_IMAGE_FILTER_PAGE_EN, tab, image_page_,
@@ -220,12 +143,19 @@ class ImageFrame final : public DialogObject {
                       false) != nullptr;
   }
 
+  void ShowTab(int32_t index) override {
+    ShowWindow(image_page_.window(), index == 0 ? SW_SHOW : SW_HIDE);
+    if (flags_.gray_page) ShowWindow(gray_page_.window(), index == 0 ? SW_HIDE : SW_SHOW);
+  }
+
+  void ShowRefreshed() override { ShowRecord(); }
+
   void ShowRecord() {
     image_page_.ShowRecord();
     if (flags_.gray_page) gray_page_.ShowRecord();
   }
 
-  INT_PTR OnCommand(HWND window, int32_t id) {
+  INT_PTR OnCommand(HWND window, int32_t id) override {
     switch (id) {
       case IDOK:
         image_page_.StoreControls();
@@ -246,12 +176,8 @@ class ImageFrame final : public DialogObject {
 
   FilterSettings& filter_;
   const ImageDialogFlags flags_;
-  OpenDialogs& open_dialogs_;
   FilterPage image_page_;
   FilterPage gray_page_;
-  HBRUSH face_;
-  PostedRefresh refresh_;
-  std::optional<OpenDialogEntry> entry_;
 };
 
 }  // namespace
