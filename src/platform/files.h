@@ -41,6 +41,10 @@ class WritableFile {
   uint64_t end() const { return end_; }
 
  private:
+  // All of `size` bytes at `offset` (retrying short writes); `written` counts what was written.
+  static bool WriteAllAt(intptr_t handle, const uint8_t* data, size_t size, uint64_t offset,
+                         size_t& written);
+
   static constexpr intptr_t kClosed = -1;
   intptr_t handle_ = kClosed;  // descriptor or HANDLE
   uint64_t end_ = 0;

@@ -14,7 +14,11 @@ int Descriptor(intptr_t handle) {
   return static_cast<int>(handle);
 }
 
-bool WriteAllAt(int fd, const uint8_t* data, size_t size, uint64_t offset, size_t& written) {
+}  // namespace
+
+bool WritableFile::WriteAllAt(intptr_t handle, const uint8_t* data, size_t size, uint64_t offset,
+                              size_t& written) {
+  const int fd = Descriptor(handle);
   written = 0;
   while (written < size) {
     const ssize_t got =
@@ -26,8 +30,6 @@ bool WriteAllAt(int fd, const uint8_t* data, size_t size, uint64_t offset, size_
   return true;
 }
 
-}  // namespace
-
 bool WritableFile::Open(const char* path, FileCreation creation) {
   Close();
   if (path == nullptr || path[0] == '\0') return false;
@@ -37,24 +39,6 @@ bool WritableFile::Open(const char* path, FileCreation creation) {
   handle_ = fd;
   end_ = 0;
   return true;
-}
-
-bool WritableFile::Write(const void* data, size_t size) {
-  if (!is_open()) return false;
-  size_t written = 0;
-  const bool ok =
-      WriteAllAt(Descriptor(handle_), static_cast<const uint8_t*>(data), size, end_, written);
-  end_ += written;
-  return ok;
-}
-
-bool WritableFile::WriteAt(uint64_t offset, const void* data, size_t size) {
-  if (!is_open()) return false;
-  size_t written = 0;
-  const bool ok =
-      WriteAllAt(Descriptor(handle_), static_cast<const uint8_t*>(data), size, offset, written);
-  if (offset + written > end_) end_ = offset + written;
-  return ok;
 }
 
 bool WritableFile::Truncate(uint64_t size) {

@@ -9,9 +9,13 @@ HANDLE HandleOf(intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
 
+}  // namespace
+
 // WriteFile at an explicit offset: on a synchronous handle the OVERLAPPED only carries the
 // position.
-bool WriteAllAt(HANDLE file, const uint8_t* data, size_t size, uint64_t offset, size_t& written) {
+bool WritableFile::WriteAllAt(intptr_t handle, const uint8_t* data, size_t size, uint64_t offset,
+                              size_t& written) {
+  const HANDLE file = HandleOf(handle);
   written = 0;
   while (written < size) {
     const size_t remaining = size - written;
@@ -26,8 +30,6 @@ bool WriteAllAt(HANDLE file, const uint8_t* data, size_t size, uint64_t offset, 
   }
   return true;
 }
-
-}  // namespace
 
 bool WritableFile::Open(const char* path, FileCreation creation) {
   Close();
@@ -49,24 +51,6 @@ bool WritableFile::Open(const char* path, FileCreation creation) {
   handle_ = reinterpret_cast<intptr_t>(file);
   end_ = 0;
   return true;
-}
-
-bool WritableFile::Write(const void* data, size_t size) {
-  if (!is_open()) return false;
-  size_t written = 0;
-  const bool ok =
-      WriteAllAt(HandleOf(handle_), static_cast<const uint8_t*>(data), size, end_, written);
-  end_ += written;
-  return ok;
-}
-
-bool WritableFile::WriteAt(uint64_t offset, const void* data, size_t size) {
-  if (!is_open()) return false;
-  size_t written = 0;
-  const bool ok =
-      WriteAllAt(HandleOf(handle_), static_cast<const uint8_t*>(data), size, offset, written);
-  if (offset + written > end_) end_ = offset + written;
-  return ok;
 }
 
 bool WritableFile::Truncate(uint64_t size) {
