@@ -68,6 +68,13 @@ struct KernelSet {
                   int32_t end_row);
   // 24 or 32 bpp to 8 bpp: (30 red + 59 green + 11 blue) / 100.
   void (*color_to_gray)(const KernelArgs& args, int32_t first_row, int32_t end_row);
+  // Adds the samples of source rows [first_row, end_row) of a 1- or 2-byte mosaic to
+  // sums[row parity][column parity] (parities within the rectangle): what the white balance
+  // measures, split so that bands can add their parts.
+  void (*parity_sums8)(const KernelArgs& args, int32_t first_row, int32_t end_row,
+                       uint64_t (&sums)[2][2]);
+  void (*parity_sums16)(const KernelArgs& args, int32_t first_row, int32_t end_row,
+                        uint64_t (&sums)[2][2]);
 };
 
 const KernelSet& BaselineKernels();
