@@ -326,10 +326,13 @@ int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSet
       destination->width() == source->width() && destination->height() == source->height() &&
       PrepareFastDemosaic(block, source->bytes_per_pixel(), destination->bytes_per_pixel(),
                           &step)) {
+    // Pictures of 8 x 8 or more get their border in the bands too, row by row.
+    step.whole_picture = source->width() >= 8 && source->height() >= 8;
     const KernelArgs args = WholeImage(*destination, *source);
-    const auto interior = words ? kernels->demosaic16 : kernels->demosaic8;
+    const auto rows = words ? kernels->demosaic16 : kernels->demosaic8;
     InBands(*services.workspace, source->height(),
-            [&](int32_t first, int32_t end) { interior(args, step, first, end); });
+            [&](int32_t first, int32_t end) { rows(args, step, first, end); });
+    if (step.whole_picture) return 1;
   } else {
     RunKernel(destination, words ? DemosaicInner16 : DemosaicInner8, source, &block);
   }

@@ -21,6 +21,9 @@ struct DemosaicStep {
   int32_t bayer_mode = 0;
   uint32_t red_factor = 128;
   uint32_t blue_factor = 128;
+  // With it, for pictures of at least 8 x 8, the row range may take in the outer rows and each
+  // row gets its outer columns too, so that no separate border pass is needed.
+  bool whole_picture = false;
 };
 
 // Per-sample work on a picture of `bytes_per_pixel` (1, 2: gray; 3, 4: 8-bit colour; 6, 8:
