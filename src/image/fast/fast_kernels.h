@@ -28,7 +28,8 @@ struct DemosaicStep {
 
 // Per-sample work on a picture of `bytes_per_pixel` (1, 2: gray; 3, 4: 8-bit colour; 6, 8:
 // 16-bit colour), source and destination of the same format (the same buffer or not):
-// optionally hue and saturation (colour only), then optionally a table over 0 .. top.
+// optionally hue and saturation (colour only), then optionally a table over 0 .. top. The fourth
+// sample of a 4-sample pixel is the source's (the destination is never read).
 struct ToneStep {
   int32_t top = 255;           // largest sample: 255, or 2^B - 1 for 16-bit samples
   int32_t shift = 0;           // B - 8 for 16-bit colour: hue and saturation work on 8 bits
@@ -46,7 +47,9 @@ struct ToneStep {
 
 // Unsharp mask from the 4 x 4 box blur: the source is the work copy, the destination the
 // picture. Optionally brightness after it. With write_borders the two outer rows and columns of
-// the destination get the (brightened) work copy; otherwise they are not written.
+// the destination get the (brightened) work copy; otherwise they are not written. The fourth
+// sample of a 4-sample pixel is the work copy's, unbrightened: the same as the picture's, since the
+// work copy is the picture after the tone step, which keeps it.
 struct SharpenStep {
   int32_t amount = 0;  // 0 .. 30
   int32_t top = 255;
