@@ -1,7 +1,10 @@
-// The conversion kernels alone on a full frame: the demosaic pair, colour to gray, the preview
-// converters and the preview scaler, and a plain copy of a 24-bit frame for scale.
+// The conversion kernels alone on a full frame: the demosaic pair (and the conversion's demosaic
+// step), colour to gray, the preview converters and the preview scaler, and a plain copy of a
+// 24-bit frame for scale.
 #include <cstring>
 
+#include "image/conversion_workspace.h"
+#include "image/frame_conversion.h"
 #include "image/kernels/color_to_gray.h"
 #include "image/kernels/demosaic.h"
 #include "image/kernels/depth_convert.h"
@@ -29,6 +32,28 @@ void RegisterDemosaic(const char* name, PixelKernel inner, PixelKernel edge, int
   })->Unit(benchmark::kMillisecond);
 }
 
+// The demosaic step as the conversion runs it (interior and border row by row), on one thread.
+void RegisterDemosaicStep(const char* name, int32_t dst_bpp, int32_t src_bpp) {
+  benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
+    CImageBuffer& src = SceneFrame(src_bpp);
+    CImageBuffer dst;
+    FillScene(dst, dst_bpp);
+    FilterSettings filter;
+    filter.bayer_mode = 0;
+    filter.bayer_gain_red = 130;
+    filter.bayer_gain_green = 100;
+    filter.bayer_gain_blue = 90;
+    const AnalogSettings analog;
+    ConversionWorkspace workspace(1);
+    ConversionServices services;
+    services.workspace = &workspace;
+    for (auto _ : state) {
+      DemosaicFrame(&dst, &src, filter, analog, services);
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+}
+
 void RegisterScale(const char* name, ScaledPixelKernel kernel, int32_t bpp) {
   benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
     CImageBuffer& src = SceneFrame(bpp);
@@ -46,6 +71,8 @@ const bool registered = [] {
   RegisterDemosaic("Demosaic8/32bpp", DemosaicInner8, DemosaicEdge8, 32, 8);
   RegisterDemosaic("Demosaic16/48bpp", DemosaicInner16, DemosaicEdge16, 48, 16);
   RegisterDemosaic("Demosaic16/64bpp", DemosaicInner16, DemosaicEdge16, 64, 16);
+  RegisterDemosaicStep("DemosaicStep8/24bpp", 24, 8);
+  RegisterDemosaicStep("DemosaicStep16/48bpp", 48, 16);
   RegisterDemosaic("DemosaicReference8/24bpp", DemosaicInner8Reference, DemosaicEdge8, 24, 8);
   RegisterKernel("ColorToGray", ColorToGray, 8, 24, NoParams{});
   RegisterKernel("Gray16To8", Gray16To8, 8, 16, NoParams{});

@@ -8,8 +8,9 @@ namespace quorix {
 
 ConversionWorkspace::ConversionWorkspace(int32_t threads) : pool_(threads) {}
 
-uint8_t* ConversionWorkspace::RowScratch(size_t bytes) {
-  if (row_.size() < bytes) row_.resize(bytes);
+uint8_t* ConversionWorkspace::RowScratches(size_t bytes) {
+  const size_t total = bytes * static_cast<size_t>(pool_.thread_count());
+  if (row_.size() < total) row_.resize(total);
   return row_.data();
 }
 

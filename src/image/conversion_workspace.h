@@ -31,7 +31,10 @@ class ConversionWorkspace {
 
   WorkerPool& pool() { return pool_; }
   // At least `bytes` bytes of scratch for one row.
-  uint8_t* RowScratch(size_t bytes);
+  uint8_t* RowScratch(size_t bytes) { return RowScratches(bytes); }
+  // One scratch row of `bytes` bytes per thread of the pool, row b at b x bytes, so that each
+  // band has its own.
+  uint8_t* RowScratches(size_t bytes);
   // The table for these settings; brightness 0 leaves it out. Valid until the next call.
   ToneCurve Curve(SampleFormat format, int32_t sample_bits, int32_t gamma, int32_t contrast,
                   int32_t brightness);

@@ -62,15 +62,34 @@ bool SameFormat(const CImageBuffer& a, const CImageBuffer& b) {
          a.bits_per_pixel() == b.bits_per_pixel();
 }
 
-// Runs step(first_row, end_row) over row bands of `rows` rows, one band per thread of the
+// Runs step(first_row, end_row, band) over row bands of `rows` rows, one band per thread of the
 // workspace, and returns when all are done.
 template <typename Step>
-void InBands(ConversionWorkspace& workspace, int32_t rows, const Step& step) {
+void InNumberedBands(ConversionWorkspace& workspace, int32_t rows, const Step& step) {
   auto band = [&](int32_t index, int32_t bands) {
     const RowBand range = BandRows(rows, index, bands);
-    if (range.first < range.end) step(range.first, range.end);
+    if (range.first < range.end) step(range.first, range.end, index);
   };
   workspace.pool().RunBands(band);
+}
+
+// The same for steps that need not know their band.
+template <typename Step>
+void InBands(ConversionWorkspace& workspace, int32_t rows, const Step& step) {
+  InNumberedBands(workspace, rows, [&](int32_t first, int32_t end, int32_t) { step(first, end); });
+}
+
+// Mirroring in bands of rows (or row pairs, when flipping), each band with its own scratch row.
+void MirrorInBands(CImageBuffer& raw, bool mirror_horizontal, bool flip_vertical,
+                   ConversionWorkspace& workspace) {
+  if ((!mirror_horizontal && !flip_vertical) || raw.empty()) return;
+  const auto row_bytes = static_cast<size_t>(raw.stride());
+  uint8_t* scratch = workspace.RowScratches(row_bytes);
+  InNumberedBands(workspace, MirrorUnits(raw, flip_vertical),
+                  [&](int32_t first, int32_t end, int32_t band) {
+                    MirrorUnitRange(raw, mirror_horizontal, flip_vertical, first, end,
+                                    scratch + static_cast<size_t>(band) * row_bytes);
+                  });
 }
 
 int32_t BayerPhase(const FilterSettings& filter, const AnalogSettings& analog,
@@ -233,6 +252,42 @@ CImageBuffer* DemosaicTarget(int32_t color_mode, CameraImageBuffers& buffers) {
   return color_mode >= kColorModeColor24 ? buffers.FinishedImage(color_mode) : nullptr;
 }
 
+// White balance of the raw mosaic. On the optimised path each band sums its rows by site parity
+// and the integer sums are added afterwards, so the gains are exactly those of the reference.
+int32_t MeasureWhiteBalanceOf(CImageBuffer& source, DemosaicParams& layout,
+                              WhiteBalanceGains& gains, const ConversionServices& services) {
+  const bool words = source.bits_per_pixel() == 16;
+  const fast::KernelSet* kernels = ActiveFastKernels();
+  if (kernels == nullptr || services.workspace == nullptr ||
+      source.bytes_per_pixel() != (words ? 2 : 1)) {
+    return RunKernel(&source, words ? MeasureWhiteBalance16 : MeasureWhiteBalance8, &source,
+                     &layout, &gains);
+  }
+  ConversionWorkspace& workspace = *services.workspace;
+  constexpr int32_t kMostBands = 64;
+  uint64_t band_sums[kMostBands][2][2] = {};
+  const KernelArgs args = WholeImage(source, source);
+  const auto sums_of = words ? kernels->parity_sums16 : kernels->parity_sums8;
+  InNumberedBands(workspace, source.height(), [&](int32_t first, int32_t end, int32_t band) {
+    sums_of(args, first, end, band_sums[band]);
+  });
+  const auto width = static_cast<uint64_t>(source.width());
+  const auto height = static_cast<uint64_t>(source.height());
+  uint64_t sum[3] = {};
+  uint64_t count[3] = {};
+  for (int32_t row = 0; row < 2; ++row) {
+    for (int32_t column = 0; column < 2; ++column) {
+      const auto site = static_cast<int32_t>(ColorSiteAt(layout.bayer_mode, row, column));
+      for (int32_t band = 0; band < workspace.pool().thread_count(); ++band) {
+        sum[site] += band_sums[band][row][column];
+      }
+      count[site] += (height + 1 - static_cast<uint64_t>(row)) / 2 *
+                     ((width + 1 - static_cast<uint64_t>(column)) / 2);
+    }
+  }
+  return WhiteBalanceFromSums(sum, count, &gains);
+}
+
 }  // namespace
 
 void SpreadRawFrame(CImageBuffer& raw) {
@@ -250,8 +305,7 @@ int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSet
     DemosaicParams layout{phase};  // the measurement reads only the Bayer mode
     WhiteBalanceGains gains{filter.bayer_gain_blue, filter.bayer_gain_green, filter.bayer_gain_red};
     // A black frame or a missing colour measures nothing: the previous gains stay.
-    if (RunKernel(source, words ? MeasureWhiteBalance16 : MeasureWhiteBalance8, source, &layout,
-                  &gains) != 0) {
+    if (MeasureWhiteBalanceOf(*source, layout, gains, services) != 0) {
       filter.bayer_gain_red = std::min(gains.red, kMaxBayerGain);
       filter.bayer_gain_green = std::min(gains.green, kMaxBayerGain);
       filter.bayer_gain_blue = std::min(gains.blue, kMaxBayerGain);
@@ -272,10 +326,13 @@ int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSet
       destination->width() == source->width() && destination->height() == source->height() &&
       PrepareFastDemosaic(block, source->bytes_per_pixel(), destination->bytes_per_pixel(),
                           &step)) {
+    // Pictures of 8 x 8 or more get their border in the bands too, row by row.
+    step.whole_picture = source->width() >= 8 && source->height() >= 8;
     const KernelArgs args = WholeImage(*destination, *source);
-    const auto interior = words ? kernels->demosaic16 : kernels->demosaic8;
+    const auto rows = words ? kernels->demosaic16 : kernels->demosaic8;
     InBands(*services.workspace, source->height(),
-            [&](int32_t first, int32_t end) { interior(args, step, first, end); });
+            [&](int32_t first, int32_t end) { rows(args, step, first, end); });
+    if (step.whole_picture) return 1;
   } else {
     RunKernel(destination, words ? DemosaicInner16 : DemosaicInner8, source, &block);
   }
@@ -300,9 +357,13 @@ void ConvertCameraFrame(int32_t color_mode, FilterSettings& filter, const Analog
   const ConversionServices& services = *services_in_use;
   ConversionWorkspace& workspace = *services.workspace;
 
-  // 1. Mirroring, in place through one row of scratch.
-  MirrorFrame(*raw, analog.mirror_h != 0, analog.mirror_v != 0,
-              workspace.RowScratch(static_cast<size_t>(raw->stride())));
+  // 1. Mirroring, in place through one row of scratch (per band on the optimised path).
+  if (ActiveFastKernels() != nullptr) {
+    MirrorInBands(*raw, analog.mirror_h != 0, analog.mirror_v != 0, workspace);
+  } else {
+    MirrorFrame(*raw, analog.mirror_h != 0, analog.mirror_v != 0,
+                workspace.RowScratch(static_cast<size_t>(raw->stride())));
+  }
 
   // 2. Automatic exposure: changes exposure or gain for later frames, never these pixels.
   if (services.auto_iris != nullptr) RunAutoIris(raw, analog.auto_iris, *services.auto_iris);

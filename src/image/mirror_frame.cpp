@@ -34,10 +34,12 @@ void ReverseRow(uint8_t* out, const uint8_t* in, int32_t width, int32_t bytes) {
 
 }  // namespace
 
-bool MirrorFrame(CImageBuffer& raw, bool mirror_horizontal, bool flip_vertical,
-                 uint8_t* row_scratch) {
-  if (!mirror_horizontal && !flip_vertical) return true;
-  if (raw.empty() || row_scratch == nullptr) return false;
+int32_t MirrorUnits(const CImageBuffer& raw, bool flip_vertical) {
+  return flip_vertical ? (raw.height() + 1) / 2 : raw.height();
+}
+
+void MirrorUnitRange(CImageBuffer& raw, bool mirror_horizontal, bool flip_vertical, int32_t first,
+                     int32_t end, uint8_t* row_scratch) {
   const int32_t height = raw.height();
   const int32_t width = raw.width();
   const int32_t bytes = raw.bytes_per_pixel();
@@ -45,15 +47,17 @@ bool MirrorFrame(CImageBuffer& raw, bool mirror_horizontal, bool flip_vertical,
   const size_t row_bytes = static_cast<size_t>(width) * static_cast<size_t>(bytes);
   const auto row = [&](int32_t y) { return raw.bits() + y * stride; };
   if (!flip_vertical) {
-    for (int32_t y = 0; y < height; ++y) {
+    if (!mirror_horizontal) return;
+    for (int32_t y = first; y < end; ++y) {
       ReverseRow(row_scratch, row(y), width, bytes);
       std::memcpy(row(y), row_scratch, row_bytes);
     }
-    return true;
+    return;
   }
   // Rows y and height - 1 - y trade places (each reversed when mirroring); a middle row of an
   // odd height stays, reversed or not.
-  for (int32_t top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
+  for (int32_t top = first; top < end; ++top) {
+    const int32_t bottom = height - 1 - top;
     if (mirror_horizontal) {
       ReverseRow(row_scratch, row(top), width, bytes);
       if (top != bottom) ReverseRow(row(top), row(bottom), width, bytes);
@@ -63,6 +67,14 @@ bool MirrorFrame(CImageBuffer& raw, bool mirror_horizontal, bool flip_vertical,
     }
     std::memcpy(row(bottom), row_scratch, row_bytes);
   }
+}
+
+bool MirrorFrame(CImageBuffer& raw, bool mirror_horizontal, bool flip_vertical,
+                 uint8_t* row_scratch) {
+  if (!mirror_horizontal && !flip_vertical) return true;
+  if (raw.empty() || row_scratch == nullptr) return false;
+  MirrorUnitRange(raw, mirror_horizontal, flip_vertical, 0, MirrorUnits(raw, flip_vertical),
+                  row_scratch);
   return true;
 }
 

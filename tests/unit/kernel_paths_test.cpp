@@ -160,14 +160,17 @@ TEST(KernelPaths, EveryPathAndThreadCountConvertsLikeTheReferences) {
   KernelPath paths[3];
   const int32_t path_count = SupportedKernelPaths(paths, 3);
   std::mt19937 random(20261212);
-  const Case sizes[] = {{0, 5, 5}, {0, 7, 6}, {0, 300, 11}, {0, 2, 3}, {0, 64, 9}};
+  // Odd and tiny heights: with 7 threads some bands get one row (or one row pair of the vertical
+  // flip) and some none.
+  const Case sizes[] = {{0, 5, 5},  {0, 7, 6},  {0, 300, 11}, {0, 2, 3},
+                        {0, 64, 9}, {0, 33, 1}, {0, 41, 13}};
   for (int32_t mode = 0; mode <= 5; ++mode) {
     for (const Case& size : sizes) {
       for (int32_t round = 0; round < 6; ++round) {
         const Scenario s = MakeScenario({mode, size.width, size.height}, random);
         const std::vector<uint8_t> expected = Convert(s, KernelPath::kReference, 1);
         for (int32_t p = 0; p < path_count; ++p) {
-          for (const int32_t threads : {1, 3}) {
+          for (const int32_t threads : {1, 3, 7}) {
             ASSERT_EQ(Convert(s, paths[p], threads), expected)
                 << KernelPathName(paths[p]) << ", " << threads << " threads, mode " << mode << ", "
                 << size.width << "x" << size.height << ", round " << round << ": hue "

@@ -62,6 +62,10 @@ int32_t MeasureGrayGains(const KernelArgs& args);
 // is 0 (the gains in extra are then left as they were).
 int32_t MeasureWhiteBalance8(const KernelArgs& args);
 int32_t MeasureWhiteBalance16(const KernelArgs& args);
+// The gains of that measurement from the sums and counts of the samples of each colour (indexed
+// by BayerColor): 0, and the gains unchanged, when a colour sums to 0.
+int32_t WhiteBalanceFromSums(const uint64_t (&sum)[3], const uint64_t (&count)[3],
+                             WhiteBalanceGains* gains);
 
 // Integer mean of the rectangle on an 8-bit scale (16-bit samples: low byte of sample >> 2);
 // 0 for an empty rectangle. No params.

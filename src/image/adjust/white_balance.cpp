@@ -30,8 +30,8 @@ int32_t MeasureBalance(const KernelArgs& args) {
   const auto* p = ParamsAs<DemosaicParams>(args);
   auto* gains = static_cast<WhiteBalanceGains*>(args.extra);
   if (p == nullptr || gains == nullptr || !adjust::SourceHolds<Sample>(args, 1)) return 0;
-  std::array<uint64_t, 3> sum{};
-  std::array<uint64_t, 3> count{};
+  uint64_t sum[3] = {};
+  uint64_t count[3] = {};
   for (int32_t row = 0; row < args.height(); ++row) {
     const uint8_t* src = args.SourceRow(row);
     // A row holds two colours, one on the even columns and one on the odd columns.
@@ -48,6 +48,13 @@ int32_t MeasureBalance(const KernelArgs& args) {
       count[sites[parity]] += (width + 1 - static_cast<uint64_t>(parity)) / 2;
     }
   }
+  return WhiteBalanceFromSums(sum, count, gains);
+}
+
+}  // namespace
+
+int32_t WhiteBalanceFromSums(const uint64_t (&sum)[3], const uint64_t (&count)[3],
+                             WhiteBalanceGains* gains) {
   std::array<double, 3> mean{};
   for (int32_t site = 0; site < 3; ++site) {
     // A black frame or a missing colour gives no ratio: the previous gains stay.
@@ -66,8 +73,6 @@ int32_t MeasureBalance(const KernelArgs& args) {
   gains->red = GainFromRatio(total / r / 3.0 * 100.0 / level);
   return 1;
 }
-
-}  // namespace
 
 int32_t MeasureWhiteBalance8(const KernelArgs& args) {
   return MeasureBalance<uint8_t>(args);

@@ -21,11 +21,15 @@ struct DemosaicStep {
   int32_t bayer_mode = 0;
   uint32_t red_factor = 128;
   uint32_t blue_factor = 128;
+  // With it, for pictures of at least 8 x 8, the row range may take in the outer rows and each
+  // row gets its outer columns too, so that no separate border pass is needed.
+  bool whole_picture = false;
 };
 
 // Per-sample work on a picture of `bytes_per_pixel` (1, 2: gray; 3, 4: 8-bit colour; 6, 8:
 // 16-bit colour), source and destination of the same format (the same buffer or not):
-// optionally hue and saturation (colour only), then optionally a table over 0 .. top.
+// optionally hue and saturation (colour only), then optionally a table over 0 .. top. The fourth
+// sample of a 4-sample pixel is the source's (the destination is never read).
 struct ToneStep {
   int32_t top = 255;           // largest sample: 255, or 2^B - 1 for 16-bit samples
   int32_t shift = 0;           // B - 8 for 16-bit colour: hue and saturation work on 8 bits
@@ -43,7 +47,9 @@ struct ToneStep {
 
 // Unsharp mask from the 4 x 4 box blur: the source is the work copy, the destination the
 // picture. Optionally brightness after it. With write_borders the two outer rows and columns of
-// the destination get the (brightened) work copy; otherwise they are not written.
+// the destination get the (brightened) work copy; otherwise they are not written. The fourth
+// sample of a 4-sample pixel is the work copy's, unbrightened: the same as the picture's, since the
+// work copy is the picture after the tone step, which keeps it.
 struct SharpenStep {
   int32_t amount = 0;  // 0 .. 30
   int32_t top = 255;
@@ -68,6 +74,13 @@ struct KernelSet {
                   int32_t end_row);
   // 24 or 32 bpp to 8 bpp: (30 red + 59 green + 11 blue) / 100.
   void (*color_to_gray)(const KernelArgs& args, int32_t first_row, int32_t end_row);
+  // Adds the samples of source rows [first_row, end_row) of a 1- or 2-byte mosaic to
+  // sums[row parity][column parity] (parities within the rectangle): what the white balance
+  // measures, split so that bands can add their parts.
+  void (*parity_sums8)(const KernelArgs& args, int32_t first_row, int32_t end_row,
+                       uint64_t (&sums)[2][2]);
+  void (*parity_sums16)(const KernelArgs& args, int32_t first_row, int32_t end_row,
+                        uint64_t (&sums)[2][2]);
 };
 
 const KernelSet& BaselineKernels();
