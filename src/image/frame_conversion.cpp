@@ -183,10 +183,18 @@ SampleFormat SampleFormatOfMode(int32_t color_mode) {
   return kFormats[color_mode];
 }
 
-// Steps 5 to 9 with the optimised kernels, in at most two passes over the picture, each in row
-// bands: hue and saturation with gamma, contrast (and brightness, when there is no sharpening)
-// as one table; then the unsharp mask with brightness after it. With sharpening the first pass
-// writes the work copy, which the second reads; the result is the same as step after step.
+// Output rows the fused tone-and-sharpen pass sharpens at a time; its window holds their toned
+// rows and the two above and one below them, small enough to stay in the core's cache.
+constexpr int32_t kSharpenPieceRows = 16;
+constexpr int32_t kSharpenWindowRows = kSharpenPieceRows + 3;
+
+// Steps 5 to 9 with the optimised kernels, in row bands: hue and saturation with gamma,
+// contrast (and brightness, when there is no sharpening) as one table; then the unsharp mask
+// with brightness after it. With sharpening both run in one pass: each band tones a few rows at
+// a time into its own window of scratch rows, which the unsharp mask reads while it writes the
+// picture, so the toned picture never goes through memory as a whole. The rows just outside a
+// band are toned first, before any band writes, since a neighbouring band overwrites them. The
+// result is the same as step after step.
 void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSettings& filter,
                          CameraImageBuffers& buffers, ConversionWorkspace& workspace,
                          const fast::KernelSet& kernels) {
@@ -205,46 +213,90 @@ void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSe
                                           contrast, sharpen ? 0 : brightness);
   const int32_t top = wide ? (1 << kSampleBits16) - 1 : 255;
   const int32_t height = image.height();
-  CImageBuffer& toned = sharpen ? work : image;
-  if (rotate || curve.entries != nullptr) {
-    fast::ToneStep step;
-    step.top = top;
-    step.shift = wide ? kSampleBits16 - 8 : 0;
-    step.rotate = rotate;
-    if (rotate) {
-      const adjust::HueSaturationTables& tables = adjust::SharedHueSaturationTables();
-      const int32_t shift = adjust::HueShiftForDegrees(hue);
-      step.whole_sixths = shift / 255;
-      step.part_sixth = shift % 255;
-      step.chroma_scale = std::clamp(saturation, adjust::HueSaturationTables::kLowestSaturation,
-                                     adjust::HueSaturationTables::kHighestSaturation) +
-                          256;
-      step.reciprocal = tables.reciprocal.data();
+  const bool tones = rotate || curve.entries != nullptr;
+  fast::ToneStep tone;
+  tone.top = top;
+  tone.shift = wide ? kSampleBits16 - 8 : 0;
+  tone.rotate = rotate;
+  if (rotate) {
+    const adjust::HueSaturationTables& tables = adjust::SharedHueSaturationTables();
+    const int32_t shift = adjust::HueShiftForDegrees(hue);
+    tone.whole_sixths = shift / 255;
+    tone.part_sixth = shift % 255;
+    tone.chroma_scale = std::clamp(saturation, adjust::HueSaturationTables::kLowestSaturation,
+                                   adjust::HueSaturationTables::kHighestSaturation) +
+                        256;
+    tone.reciprocal = tables.reciprocal.data();
+  }
+  tone.curve = curve.entries;
+  tone.wild_multiplies = curve.wild_multiplies;
+  tone.wild_factor = curve.factor;
+  if (!sharpen) {
+    if (!tones) return;
+    const KernelArgs args = WholeImage(image, image);
+    InBands(workspace, height,
+            [&](int32_t first, int32_t end) { kernels.tone(args, tone, first, end); });
+    return;
+  }
+
+  const auto stride = static_cast<size_t>(image.stride());
+  // Picture rows [first, end) toned into `target`, whose row 0 stands for picture row `base`.
+  const auto tone_into = [&](uint8_t* target, int32_t base, int32_t first, int32_t end) {
+    if (first >= end) return;
+    if (!tones) {
+      std::memcpy(target + static_cast<size_t>(first - base) * stride,
+                  image.bits() + static_cast<size_t>(first) * stride,
+                  static_cast<size_t>(end - first) * stride);
+      return;
     }
-    step.curve = curve.entries;
-    step.wild_multiplies = curve.wild_multiplies;
-    step.wild_factor = curve.factor;
-    const KernelArgs args = WholeImage(toned, image);
-    InBands(workspace, height,
-            [&](int32_t first, int32_t end) { kernels.tone(args, step, first, end); });
-  } else if (sharpen) {
-    InBands(workspace, height, [&](int32_t first, int32_t end) {
-      const size_t offset = static_cast<size_t>(first) * static_cast<size_t>(image.stride());
-      std::memcpy(work.bits() + offset, image.bits() + offset,
-                  static_cast<size_t>(end - first) * static_cast<size_t>(image.stride()));
-    });
-  }
-  if (sharpen) {
-    fast::SharpenStep step;
-    step.amount = std::clamp(sharpness, 0, 30);
-    step.top = top;
-    step.brighten = brightness != 0;
-    step.factor = adjust::BrightnessFactor(brightness);
-    step.write_borders = true;
-    const KernelArgs args = WholeImage(image, work);
-    InBands(workspace, height,
-            [&](int32_t first, int32_t end) { kernels.sharpen(args, step, first, end); });
-  }
+    KernelArgs args = WholeImage(image, image);
+    args.dst = target;
+    args.dst_y = -base;
+    kernels.tone(args, tone, first, end);
+  };
+  // Per band: the window, then one row for the toned row just below the band.
+  const size_t band_bytes = stride * (kSharpenWindowRows + 1);
+  uint8_t* scratch = workspace.RowScratches(band_bytes);
+  const auto window_of = [&](int32_t band) {
+    return scratch + static_cast<size_t>(band) * band_bytes;
+  };
+  InNumberedBands(workspace, height, [&](int32_t first, int32_t end, int32_t band) {
+    uint8_t* window = window_of(band);
+    tone_into(window, first - 2, std::max(first - 2, 0), first);
+    if (end < height) tone_into(window + kSharpenWindowRows * stride, end, end, end + 1);
+  });
+
+  fast::SharpenStep step;
+  step.amount = std::clamp(sharpness, 0, 30);
+  step.top = top;
+  step.brighten = brightness != 0;
+  step.factor = adjust::BrightnessFactor(brightness);
+  step.write_borders = true;
+  InNumberedBands(workspace, height, [&](int32_t first, int32_t end, int32_t band) {
+    uint8_t* window = window_of(band);
+    const uint8_t* below = window + kSharpenWindowRows * stride;
+    for (int32_t piece = first; piece < end; piece += kSharpenPieceRows) {
+      const int32_t piece_end = std::min(piece + kSharpenPieceRows, end);
+      const int32_t base = piece - 2;
+      if (piece == first) {
+        tone_into(window, base, piece, piece_end);
+      } else {
+        // The previous piece's last two rows and the row below it, toned already.
+        std::memcpy(window, window + kSharpenPieceRows * stride, 3 * stride);
+        tone_into(window, base, piece + 1, piece_end);
+      }
+      if (piece_end < end) {
+        tone_into(window, base, piece_end, piece_end + 1);
+      } else if (piece_end < height) {
+        std::memcpy(window + static_cast<size_t>(piece_end - base) * stride, below, stride);
+      }
+      KernelArgs args = WholeImage(image, image);
+      args.src = window;
+      args.src_rect.top = -base;
+      args.src_rect.bottom = height - base;
+      kernels.sharpen(args, step, piece, piece_end);
+    }
+  });
 }
 
 // The colour buffer that mode 2 to 5 demosaic into.

@@ -161,9 +161,10 @@ TEST(KernelPaths, EveryPathAndThreadCountConvertsLikeTheReferences) {
   const int32_t path_count = SupportedKernelPaths(paths, 3);
   std::mt19937 random(20261212);
   // Odd and tiny heights: with 7 threads some bands get one row (or one row pair of the vertical
-  // flip) and some none.
-  const Case sizes[] = {{0, 5, 5},  {0, 7, 6},  {0, 300, 11}, {0, 2, 3},
-                        {0, 64, 9}, {0, 33, 1}, {0, 41, 13}};
+  // flip) and some none. The taller ones give bands of several pieces of the fused sharpening
+  // (16 rows), whole and partial.
+  const Case sizes[] = {{0, 5, 5},  {0, 7, 6},   {0, 300, 11}, {0, 2, 3}, {0, 64, 9},
+                        {0, 33, 1}, {0, 41, 13}, {0, 19, 53},  {0, 9, 48}};
   for (int32_t mode = 0; mode <= 5; ++mode) {
     for (const Case& size : sizes) {
       for (int32_t round = 0; round < 6; ++round) {
