@@ -45,11 +45,12 @@ struct ToneStep {
   float wild_factor = 1.0F;
 };
 
-// Unsharp mask from the 4 x 4 box blur: the source is the work copy, the destination the
-// picture. Optionally brightness after it. With write_borders the two outer rows and columns of
-// the destination get the (brightened) work copy; otherwise they are not written. The fourth
-// sample of a 4-sample pixel is the work copy's, unbrightened: the same as the picture's, since the
-// work copy is the picture after the tone step, which keeps it.
+// Unsharp mask from the 4 x 4 box blur: the source holds the toned rows (a work copy of the
+// picture, or a window of rows whose rectangle places them), the destination is the picture.
+// Optionally brightness after it. With write_borders the two outer rows and columns of the
+// destination get the (brightened) source; otherwise they are not written. The fourth sample of
+// a 4-sample pixel is the source's, unbrightened: the same as the picture's, since the tone step
+// keeps it.
 struct SharpenStep {
   int32_t amount = 0;  // 0 .. 30
   int32_t top = 255;
