@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "QuorixEmu.h"
+#include "QuorixExt.h"
 #include "QuorixSdk.h"
 
 namespace {
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
   }
   const auto wall_span = std::chrono::duration<double>(camera_seconds / speed);
   while (std::chrono::steady_clock::now() - wall_start < wall_span) Drain(window, totals, 100);
+  // The library's own account, read before the stop ends the run.
+  QuorixExtStreamStatistics stream{};
+  stream.size = sizeof stream;
+  QuorixExt_GetStreamStatistics(camera, &stream);
   Quorix_StopPreview(camera);
   Drain(window, totals, 200);
   const double cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
@@ -112,6 +117,14 @@ int main(int argc, char** argv) {
   std::printf("frames skipped:                 %lld\n",
               static_cast<long long>(delivered - totals.converted));
   std::printf("error messages:                 %lld\n", static_cast<long long>(totals.errors));
+  std::printf(
+      "library's statistics before the stop: delivered %llu, converted %llu, skipped %llu, "
+      "failed %llu, short %llu\n",
+      static_cast<unsigned long long>(stream.frames_delivered),
+      static_cast<unsigned long long>(stream.frames_converted),
+      static_cast<unsigned long long>(stream.frames_skipped),
+      static_cast<unsigned long long>(stream.failed_reads),
+      static_cast<unsigned long long>(stream.short_reads));
   std::printf(
       "process CPU time per converted frame: %.2f ms (%.1f%% of one core)\n",
       totals.converted > 0 ? 1000.0 * cpu_seconds / static_cast<double>(totals.converted) : 0.0,
