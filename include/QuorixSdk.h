@@ -89,7 +89,8 @@ typedef struct QuorixCameraInfo {
 } QuorixCameraInfo;
 
 /** Frame information: QUORIX_MSG_FRAME carries its address. It lives inside the library, is
- * overwritten by the next frame and stays readable after Quorix_Release (until the process ends). */
+ * overwritten by the next frame and stays readable after Quorix_Release (until the process ends).
+ */
 typedef struct QuorixFrameInfo {
   uint32_t size;          /**< 32 */
   int32_t width;          /**< pixels */

@@ -5,7 +5,6 @@
 
 namespace quorix {
 
-
 CaptureSession::~CaptureSession() {
   RequestStop();
   Join();

@@ -49,7 +49,9 @@ class EmulatedCameraTest : public testing::Test {
     ClearErrors();
   }
 
-  void TearDown() override { Quorix_Release(camera_); }
+  void TearDown() override {
+    Quorix_Release(camera_);
+  }
 
   // The camera's error history, newest first; empties it.
   std::vector<int32_t> TakeErrors() {

@@ -14,8 +14,8 @@ const std::string kTestRoot = "Software\\Velmat\\QuorixM41TQPLDSdk Tests";
 std::string UniqueKeyName() {
   static std::atomic<int> counter{0};
   std::random_device random;
-  return "scratch-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(random()) +
-         "-" + std::to_string(counter++);
+  return "scratch-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(random()) + "-" +
+         std::to_string(counter++);
 }
 
 }  // namespace
