@@ -128,24 +128,13 @@ class AnalogFrame final : public RefreshedFrame {
 
   void ShowRefreshed() override { page_.ShowAutomatic(); }
 
-  INT_PTR OnCommand(HWND window, int32_t id) override {
-    switch (id) {
-      case IDOK:
-        page_.StoreEdits();
-        EndDialog(window, 1);
-        return TRUE;
-      case IDCANCEL:
-        EndDialog(window, 2);
-        return TRUE;
-      case IDC_DEFAULT:
-        ApplyAnalogDefaults(analog_);
-        sensor_.ApplyGain(analog_.global_gain);
-        sensor_.ApplyExposure(analog_.exposure);
-        page_.ShowAll();
-        return TRUE;
-      default:
-        return FALSE;
-    }
+  void StoreControls() override { page_.StoreEdits(); }
+
+  void ApplyDefaults() override {
+    ApplyAnalogDefaults(analog_);
+    sensor_.ApplyGain(analog_.global_gain);
+    sensor_.ApplyExposure(analog_.exposure);
+    page_.ShowAll();
   }
 
   AnalogSettings& analog_;

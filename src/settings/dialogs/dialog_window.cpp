@@ -235,7 +235,20 @@ INT_PTR RefreshedFrame::Handle(HWND window, UINT message, WPARAM wparam, LPARAM 
       return TRUE;
     }
     case WM_COMMAND:
-      return OnCommand(window, LOWORD(wparam));
+      switch (LOWORD(wparam)) {
+        case IDOK:
+          StoreControls();
+          EndDialog(window, 1);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(window, 2);
+          return TRUE;
+        case IDC_DEFAULT:
+          ApplyDefaults();
+          return TRUE;
+        default:
+          return FALSE;
+      }
     case kRefreshMessage:
       refresh_.Taken();
       ShowRefreshed();

@@ -134,7 +134,10 @@ class RefreshedFrame : public DialogObject {
   // Fills the tab and makes the pages; false ends the dialog before it is shown.
   virtual bool MakePages(HWND tab) = 0;
   virtual void ShowTab(int32_t index) = 0;
-  virtual INT_PTR OnCommand(HWND window, int32_t id) = 0;
+  // OK: the edit boxes into the record (the dialog then ends with 1; Cancel ends it with 2).
+  virtual void StoreControls() = 0;
+  // Default: the record's defaults, applied and shown.
+  virtual void ApplyDefaults() = 0;
   // The values the automatic controls changed.
   virtual void ShowRefreshed() = 0;
 

@@ -155,23 +155,14 @@ class ImageFrame final : public RefreshedFrame {
     if (flags_.gray_page) gray_page_.ShowRecord();
   }
 
-  INT_PTR OnCommand(HWND window, int32_t id) override {
-    switch (id) {
-      case IDOK:
-        image_page_.StoreControls();
-        if (flags_.gray_page) gray_page_.StoreControls();
-        EndDialog(window, 1);
-        return TRUE;
-      case IDCANCEL:
-        EndDialog(window, 2);
-        return TRUE;
-      case IDC_DEFAULT:
-        ApplyImageDefaults(filter_, flags_.gray_page);
-        ShowRecord();
-        return TRUE;
-      default:
-        return FALSE;
-    }
+  void StoreControls() override {
+    image_page_.StoreControls();
+    if (flags_.gray_page) gray_page_.StoreControls();
+  }
+
+  void ApplyDefaults() override {
+    ApplyImageDefaults(filter_, flags_.gray_page);
+    ShowRecord();
   }
 
   FilterSettings& filter_;
