@@ -247,7 +247,8 @@ TEST(Demosaic, OptimisedKernelsMatchTheReferencesBitForBit) {
     const ScopedKernelPath path(paths[p]);
     SCOPED_TRACE(KernelPathName(paths[p]));
     std::mt19937 random(99);
-    const Size sizes[] = {{5, 5}, {6, 9}, {9, 8}, {31, 17}, {64, 40}, {517, 7}, {533, 10}};
+    const Size sizes[] = {{5, 5},   {6, 9},   {9, 8},    {31, 17}, {36, 8},
+                          {64, 40}, {517, 7}, {533, 10}, {4101, 6}};
     for (const Size size : sizes) {
       for (int32_t mode = 0; mode < 4; ++mode) {
         for (const int32_t bits : {8, 16}) {
