@@ -9,9 +9,7 @@ WorkerPool::WorkerPool(int32_t threads) {
   const int32_t count = std::clamp(threads, 1, 64);
   workers_.reserve(static_cast<size_t>(count - 1));
   try {
-    for (int32_t band = 1; band < count; ++band) {
-      workers_.emplace_back([this, band] { WorkerLoop(band); });
-    }
+    for (int32_t i = 1; i < count; ++i) workers_.emplace_back([this] { WorkerLoop(); });
   } catch (const std::system_error&) {
     // Fewer threads than asked for: the bands follow the threads that exist.
   }
@@ -34,35 +32,43 @@ int32_t WorkerPool::DefaultThreadCount() {
 void WorkerPool::Run(Task task, void* context) {
   std::lock_guard<std::mutex> turn(run_turn_);
   const int32_t bands = thread_count();
-  if (bands > 1) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    task_ = task;
-    context_ = context;
-    pending_ = bands - 1;
-    ++generation_;
+  if (bands == 1) {
+    task(context, 0, 1);
+    return;
   }
-  if (bands > 1) start_.notify_all();
-  task(context, 0, bands);
-  if (bands > 1) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [this] { return pending_ == 0; });
+  std::unique_lock<std::mutex> lock(mutex_);
+  task_ = task;
+  context_ = context;
+  next_band_ = 0;
+  done_bands_ = 0;
+  ++generation_;
+  start_.notify_all();
+  TakeBands(lock);
+  finished_.wait(lock, [this, bands] { return done_bands_ == bands; });
+}
+
+void WorkerPool::TakeBands(std::unique_lock<std::mutex>& lock) {
+  const int32_t bands = thread_count();
+  while (next_band_ < bands) {
+    const int32_t band = next_band_++;
+    const Task task = task_;
+    void* const context = context_;
+    lock.unlock();
+    task(context, band, bands);
+    lock.lock();
+    if (++done_bands_ == bands) finished_.notify_one();
   }
 }
 
-void WorkerPool::WorkerLoop(int32_t band) {
+void WorkerPool::WorkerLoop() {
   uint64_t seen = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     start_.wait(lock, [&] { return stopping_ || generation_ != seen; });
     if (stopping_) return;
     seen = generation_;
-    const Task task = task_;
-    void* const context = context_;
-    const int32_t bands = thread_count();
-    lock.unlock();
-    task(context, band, bands);
-    lock.lock();
-    if (--pending_ == 0) finished_.notify_one();
+    // Late for a Run that is already finished or fully taken: nothing left, back to sleep.
+    TakeBands(lock);
   }
 }
 

@@ -26,8 +26,10 @@ class WorkerPool {
 
   int32_t thread_count() const { return static_cast<int32_t>(workers_.size()) + 1; }
 
-  // Runs task(context, band, thread_count()) for every band, band 0 on the calling thread, and
-  // returns when all have finished. Calls from several threads take turns.
+  // Runs task(context, band, thread_count()) once for every band and returns when all have
+  // finished. The calling thread and the workers take the bands in turn, whichever is free first,
+  // so a worker that the system starts late costs no more than its share. Calls from several
+  // threads take turns.
   void Run(Task task, void* context);
 
   // The same for any callable f(band, bands), without allocating.
@@ -37,7 +39,9 @@ class WorkerPool {
   }
 
  private:
-  void WorkerLoop(int32_t band);
+  void WorkerLoop();
+  // Runs bands of the current Run until none is left to take; mutex_ held around it.
+  void TakeBands(std::unique_lock<std::mutex>& lock);
 
   std::mutex run_turn_;  // one Run at a time
   std::mutex mutex_;
@@ -45,8 +49,9 @@ class WorkerPool {
   std::condition_variable finished_;
   Task task_ = nullptr;
   void* context_ = nullptr;
-  uint64_t generation_ = 0;  // counts Runs; a worker runs each generation once
-  int32_t pending_ = 0;      // workers still running the current generation
+  uint64_t generation_ = 0;  // counts Runs; wakes the workers for each
+  int32_t next_band_ = 0;    // the next band of the current Run to take
+  int32_t done_bands_ = 0;   // bands of the current Run finished
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

@@ -220,12 +220,13 @@ TEST(KernelPaths, FramesAfterTheFirstAllocateNothing) {
   }
 }
 
-// Every band runs once per Run, on as many threads as asked for, and the pool stops cleanly.
+// Every band runs once per Run, on as many threads as asked for, and the pool stops cleanly. Many
+// short Runs in a row let workers wake late, after their Run was taken or finished by others.
 TEST(WorkerPool, RunsEachBandOnceAndStops) {
   for (const int32_t threads : {1, 2, 5}) {
     WorkerPool pool(threads);
     ASSERT_EQ(pool.thread_count(), threads);
-    for (int32_t run = 0; run < 50; ++run) {
+    for (int32_t run = 0; run < 500; ++run) {
       std::vector<std::atomic<int32_t>> hits(static_cast<size_t>(threads));
       auto task = [&](int32_t band, int32_t bands) {
         EXPECT_EQ(bands, threads);
