@@ -5,9 +5,14 @@
 // frame (which includes the emulated camera rendering its frames).
 //
 //   quorix_end_to_end [camera seconds, default 60] [clock speed factor, default 1]
+//                     [frame delivery: every (default) or newest]
 //
 // The speed factor runs the camera's clock faster than real time; keep it at 1 on a shared
 // machine unless the conversion has cores to spare, or frames are skipped for want of CPU.
+// "every" converts every frame in order (QuorixExt_SetFrameDelivery): the capture ring absorbs a
+// moment in which the machine holds the capture thread up, and only a conversion that cannot keep
+// up on average skips frames. "newest" is the classic behaviour: any hold-up longer than about
+// two frame times passes over the frames that arrived meanwhile.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -52,10 +57,15 @@ void Drain(QuorixWindow window, Totals& totals, int32_t timeout_ms) {
 int main(int argc, char** argv) {
   const double camera_seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
   const double speed = argc > 2 ? std::atof(argv[2]) : 1.0;
-  if (camera_seconds <= 0 || speed <= 0) {
-    std::fprintf(stderr, "usage: %s [camera seconds > 0] [speed factor > 0]\n", argv[0]);
+  const std::string delivery_name = argc > 3 ? argv[3] : "every";
+  if (camera_seconds <= 0 || speed <= 0 ||
+      (delivery_name != "every" && delivery_name != "newest")) {
+    std::fprintf(stderr, "usage: %s [camera seconds > 0] [speed factor > 0] [every|newest]\n",
+                 argv[0]);
     return 2;
   }
+  const int32_t delivery =
+      delivery_name == "every" ? QUORIX_EXT_DELIVER_EVERY_FRAME : QUORIX_EXT_DELIVER_NEWEST;
   // Settings go to a folder of this run, not to the user's own.
   const std::filesystem::path settings =
       std::filesystem::temp_directory_path() /
@@ -84,6 +94,7 @@ int main(int argc, char** argv) {
   Quorix_SetSharpness(camera, 15);
   Quorix_SetBrightness(camera, 40);
   QuorixEmu_SetSpeed(speed);
+  QuorixExt_SetFrameDelivery(camera, delivery);
 
   std::vector<uint8_t> buffer(static_cast<size_t>(1360) * 1024 * 3);
   Totals totals;
@@ -112,6 +123,9 @@ int main(int argc, char** argv) {
 
   std::printf("camera time %.1f s at speed %.2f (wall %.1f s), frames %d x %d, %d bpp\n",
               camera_seconds, speed, wall_seconds, totals.width, totals.height, totals.bits);
+  std::printf("frame delivery: %s\n", delivery == QUORIX_EXT_DELIVER_EVERY_FRAME
+                                          ? "every frame in order"
+                                          : "newest frame (older ones passed over)");
   std::printf("frames delivered by the camera: %lld\n", static_cast<long long>(delivered));
   std::printf("frames converted and announced: %lld\n", static_cast<long long>(totals.converted));
   std::printf("frames skipped:                 %lld\n",

@@ -1,7 +1,7 @@
 /**
  * @file QuorixExt.h
- * @brief Extensions beyond the camera's classic API: stream statistics, error texts and buffer
- * sizes.
+ * @brief Extensions beyond the camera's classic API: stream statistics, frame delivery, error
+ * texts and buffer sizes.
  *
  * Exported by both builds of the library. These functions never record an error number in the
  * camera's history and never post a message, so an application may call them at any moment,
@@ -57,6 +57,44 @@ typedef struct QuorixExtStreamStatistics {
  */
 QUORIX_API int32_t QuorixExt_GetStreamStatistics(QuorixHandle camera,
                                                  QuorixExtStreamStatistics* statistics);
+
+/** @brief Frame delivery: continuous capture converts the newest frame and passes over older
+ * ones it has not taken (the classic behaviour and the default). */
+#define QUORIX_EXT_DELIVER_NEWEST 0
+/** @brief Frame delivery: continuous capture converts every frame in the order the camera
+ * delivered it. */
+#define QUORIX_EXT_DELIVER_EVERY_FRAME 1
+
+/**
+ * @brief Chooses which frame continuous capture converts next.
+ *
+ * @param camera a handle from Quorix_Initialize.
+ * @param delivery QUORIX_EXT_DELIVER_NEWEST (the default after Quorix_Initialize) or
+ * QUORIX_EXT_DELIVER_EVERY_FRAME.
+ * @return 1 when set; 0 for an unknown handle or any other @p delivery value.
+ *
+ * With QUORIX_EXT_DELIVER_NEWEST each frame the application receives is the newest the camera
+ * has delivered, so the picture stays live; when the conversion falls behind (a slow machine, a
+ * thread held up for a moment), the frames in between are passed over and counted as skipped.
+ * With QUORIX_EXT_DELIVER_EVERY_FRAME the library converts the oldest frame it has not yet
+ * taken: frames that arrive while it is held up wait in the capture ring (the buffer count of the
+ * capture window, 4 by default: the newest three wait while one is being filled) and are
+ * converted one after the other, so a delay of up to about that many frame times loses nothing;
+ * only a longer one overwrites frames (counted as skipped). The price is latency: after a delay
+ * the application sees older frames first. Applies to continuous capture (Quorix_StartPreview,
+ * Quorix_Preview, Quorix_CallBackPreview) from its next frame, also while capture runs; trigger
+ * capture converts every triggered frame anyway. Not stored in the settings. Thread safety: any
+ * thread, any time. Posts nothing, records nothing.
+ */
+QUORIX_API int32_t QuorixExt_SetFrameDelivery(QuorixHandle camera, int32_t delivery);
+
+/**
+ * @brief The frame delivery of a camera (QuorixExt_SetFrameDelivery).
+ *
+ * @return QUORIX_EXT_DELIVER_NEWEST or QUORIX_EXT_DELIVER_EVERY_FRAME; -1 for an unknown handle.
+ * Thread safety: any thread, any time. Posts nothing, records nothing.
+ */
+QUORIX_API int32_t QuorixExt_GetFrameDelivery(QuorixHandle camera);
 
 /**
  * @brief Short English text of an error number.

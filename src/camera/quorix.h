@@ -183,6 +183,10 @@ class CQuorix : private CaptureSession::Owner {
   bool CaptureRunning() const;
   // The counters of the current or last capture run.
   const StreamStatistics& capture_statistics() const { return capture_.statistics(); }
+  // Which frame continuous capture takes next: the newest (the classic behaviour) or every frame
+  // in order. Any thread, also while capture runs; the next wait follows it.
+  void SetFrameOrder(FrameOrder order) { frame_order_ = static_cast<int32_t>(order); }
+  FrameOrder frame_order() const { return static_cast<FrameOrder>(frame_order_.load()); }
   // The run flag of the capture thread: 0 stopped, 1 running, 2 paused.
   int32_t run_flag() const { return capture_.run_flag(); }
   // Keeps a running capture's thread idle (a dialog changes its settings meanwhile), or lets it
@@ -306,6 +310,7 @@ class CQuorix : private CaptureSession::Owner {
 
   CSharedSection section_;
   std::unique_ptr<CQuorixM41TQPLDSdk> device_;
+  Relaxed<int32_t> frame_order_{static_cast<int32_t>(FrameOrder::kNewest)};
   QuorixWindow notify_window_ = nullptr;
   ErrorHistory errors_;
   CameraImageBuffers buffers_;

@@ -425,7 +425,7 @@ void CQuorix::PreviewLoop() {
   while (capture_.run_flag() != CaptureSession::kStopped) {
     if (!capture_.PauseUnlessStopped(wait_time_ms)) break;
     if (capture_.run_flag() != CaptureSession::kRunning) continue;
-    const int32_t waited = sensor.WaitFrame();
+    const int32_t waited = sensor.WaitFrame(frame_order());
     statistics.SetShortReads(sensor.short_reads());
     if (waited == kWaitFailed) {
       // The transfer failed, or no frame came within the wait limit: the device is gone or its
@@ -435,7 +435,8 @@ void CQuorix::PreviewLoop() {
       break;
     }
     if (waited != kWaitReady) continue;
-    // The wait moved the read index to the newest frame: the ones between were passed over.
+    // The wait moved the read index to the frame to take: when that is the newest, the ones
+    // between were passed over.
     statistics.FrameArrived(sensor.taken_sequence());
     std::unique_lock frame(frame_lock_);
     // Buffers made for another mode or size must not receive this frame.

@@ -1,5 +1,6 @@
 // Frame transfer of CQRXSdkLib: geometry and frame memory, single captures on a kept handle, and
 // continuous transfer by a thread that fills a ring of frames for one consumer.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -53,6 +54,7 @@ int32_t CQRXSdkLib::SetFrameGeometry(int32_t total_width, int32_t horizontal_sta
       return 7;
     }
   }
+  slot_sequence_.assign(static_cast<size_t>(buffer_count), 0);
   SetFrameLength();
   return 0;
 }
@@ -60,6 +62,7 @@ int32_t CQRXSdkLib::SetFrameGeometry(int32_t total_width, int32_t horizontal_sta
 void CQRXSdkLib::FreeFrameBuffers() {
   capture_buffer_ = FrameMemory();
   ring_.clear();
+  slot_sequence_.clear();
 }
 
 int32_t CQRXSdkLib::CopyFrame(uint8_t* destination, const uint8_t* source) const {
@@ -142,6 +145,7 @@ int32_t CQRXSdkLib::StartTransfer() {
     read_index_ = 0;
     frames_published_ = 0;
     taken_sequence_ = 0;
+    std::fill(slot_sequence_.begin(), slot_sequence_.end(), 0);
   }
   short_reads_ = 0;
   status_ = 0;
@@ -200,8 +204,8 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
       }
       {
         std::lock_guard lock(ring_mutex_);
+        slot_sequence_[static_cast<size_t>(slot)] = ++frames_published_;
         write_index_ = RingAdvance(write_index_, read_index_, buffer_count_);
-        ++frames_published_;
         frame_event_ = true;
       }
       frame_changed_.notify_all();
@@ -221,7 +225,7 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
   frame_changed_.notify_all();
 }
 
-int32_t CQRXSdkLib::WaitFrame() {
+int32_t CQRXSdkLib::WaitFrame(FrameOrder order) {
   if (error_.load() != 0) return kWaitFailed;
   if (finished_.load() != 0) return kWaitStopped;
   std::unique_lock lock(ring_mutex_);
@@ -234,8 +238,11 @@ int32_t CQRXSdkLib::WaitFrame() {
     frame_event_ = false;
     return kWaitSignalled;
   }
-  read_index_ = write_index_ - 1 < 0 ? buffer_count_ - 1 : write_index_ - 1;
-  taken_sequence_ = frames_published_;
+  if (order == FrameOrder::kNewest) {
+    read_index_ = write_index_ - 1 < 0 ? buffer_count_ - 1 : write_index_ - 1;
+  }
+  const auto slot = static_cast<size_t>(read_index_);
+  taken_sequence_ = slot < slot_sequence_.size() ? slot_sequence_[slot] : frames_published_;
   return kWaitReady;
 }
 

@@ -34,7 +34,13 @@ enum WaitResult : int32_t {
   kWaitStopped = 0,    // no transfer runs
   kWaitFailed = 1,     // the run failed, or no frame within the wait limit
   kWaitSignalled = 2,  // a frame arrived meanwhile: ask again
-  kWaitReady = 3,      // the newest frame is at the read index
+  kWaitReady = 3,      // the frame to take is at the read index
+};
+
+// Which complete frame a ready wait hands the consumer.
+enum class FrameOrder : int32_t {
+  kNewest = 0,   // the newest; older ones not yet taken are passed over (a live picture)
+  kInOrder = 1,  // the oldest not yet taken: the ring absorbs a consumer that falls behind
 };
 
 // The ring slot after `index` for the transfer thread: it never fills the slot the consumer reads,
@@ -131,7 +137,7 @@ class CQRXSdkLib {
   bool HasCaptureHandle() const { return capture_handle_ != 0; }
   int32_t StartTransfer();
   int32_t StopTransfer();
-  int32_t WaitFrame();
+  int32_t WaitFrame(FrameOrder order = FrameOrder::kNewest);
   int32_t TakeFrame(uint8_t* destination);
   bool TransferRunning() const { return finished_.load() == 0; }
 
@@ -144,8 +150,8 @@ class CQRXSdkLib {
   int32_t BytesPerPixel() const { return wide_pixels_ != 0 ? 2 : 1; }
   int32_t read_index() const;
   int32_t write_index() const;
-  // Place in the run (1, 2, ...) of the newest frame the last ready wait moved the consumer to;
-  // frames the transfer overwrote while the consumer lagged count too.
+  // Place in the run (1, 2, ...) of the frame the last ready wait moved the consumer to; frames
+  // the transfer overwrote while the consumer lagged count too.
   uint64_t taken_sequence() const;
   // Frame reads of the run that delivered less than a whole frame.
   uint64_t short_reads() const { return short_reads_.load(std::memory_order_relaxed); }
@@ -179,6 +185,7 @@ class CQRXSdkLib {
   int32_t buffer_count_ = 0;
   FrameMemory capture_buffer_;
   std::vector<FrameMemory> ring_;
+  std::vector<uint64_t> slot_sequence_;  // place in the run of the frame each slot holds
 
   // Transfer state. The indexes and the frame event are guarded by ring_mutex_; the thread owns
   // the write index, the consumer the read index.

@@ -1,5 +1,5 @@
-// Exports of QuorixExt.h: stream statistics, error texts and buffer sizes. None of them records or
-// posts an error, so they are safe to call at any time.
+// Exports of QuorixExt.h: stream statistics, frame delivery, error texts and buffer sizes. None of
+// them records or posts an error, so they are safe to call at any time.
 #include "QuorixExt.h"
 
 #include <array>
@@ -64,6 +64,22 @@ QUORIX_API int32_t QuorixExt_GetStreamStatistics(QuorixHandle camera,
     const size_t bytes = statistics->size < sizeof full ? statistics->size : sizeof full;
     std::memcpy(statistics, &full, bytes);
     return 1;
+  });
+}
+
+QUORIX_API int32_t QuorixExt_SetFrameDelivery(QuorixHandle camera, int32_t delivery) {
+  if (delivery != QUORIX_EXT_DELIVER_NEWEST && delivery != QUORIX_EXT_DELIVER_EVERY_FRAME) return 0;
+  return WithCamera(camera, 0, [&](CQuorix& c) {
+    c.SetFrameOrder(delivery == QUORIX_EXT_DELIVER_EVERY_FRAME ? quorix::FrameOrder::kInOrder
+                                                               : quorix::FrameOrder::kNewest);
+    return 1;
+  });
+}
+
+QUORIX_API int32_t QuorixExt_GetFrameDelivery(QuorixHandle camera) {
+  return WithCamera(camera, -1, [](CQuorix& c) {
+    return c.frame_order() == quorix::FrameOrder::kInOrder ? QUORIX_EXT_DELIVER_EVERY_FRAME
+                                                           : QUORIX_EXT_DELIVER_NEWEST;
   });
 }
 

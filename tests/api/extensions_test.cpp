@@ -1,4 +1,4 @@
-// QuorixExt.h: stream statistics of a capture run, error texts and buffer sizes.
+// QuorixExt.h: stream statistics of a capture run, frame delivery, error texts and buffer sizes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -68,6 +68,40 @@ TEST_F(Extensions, StatisticsCountTheFramesOfTheRunAndStartAgainWithTheNext) {
   EXPECT_GE(second.frames_converted, 2u);
   EXPECT_LT(second.frames_converted, first.frames_converted + 2);
   EXPECT_GT(second.last_arrival_us, first.last_arrival_us);
+}
+
+// Newest frame first until asked otherwise; only the two delivery values and known handles are
+// taken, and a refused call leaves the choice as it was. A run with every frame in order keeps
+// the statistics' account.
+TEST_F(Extensions, FrameDeliveryTakesTheTwoChoicesForKnownCamerasOnly) {
+  EXPECT_EQ(QuorixExt_GetFrameDelivery(camera_), QUORIX_EXT_DELIVER_NEWEST);
+  struct Case {
+    QuorixHandle camera;
+    int32_t delivery;
+    int32_t result;
+    int32_t after;
+  };
+  const QuorixHandle unknown = camera_ + 1000;
+  const Case cases[] = {
+      {camera_, QUORIX_EXT_DELIVER_EVERY_FRAME, 1, QUORIX_EXT_DELIVER_EVERY_FRAME},
+      {camera_, 2, 0, QUORIX_EXT_DELIVER_EVERY_FRAME},
+      {camera_, -1, 0, QUORIX_EXT_DELIVER_EVERY_FRAME},
+      {unknown, QUORIX_EXT_DELIVER_NEWEST, 0, QUORIX_EXT_DELIVER_EVERY_FRAME},
+      {0, QUORIX_EXT_DELIVER_NEWEST, 0, QUORIX_EXT_DELIVER_EVERY_FRAME},
+      {camera_, QUORIX_EXT_DELIVER_NEWEST, 1, QUORIX_EXT_DELIVER_NEWEST},
+      {camera_, QUORIX_EXT_DELIVER_EVERY_FRAME, 1, QUORIX_EXT_DELIVER_EVERY_FRAME},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QuorixExt_SetFrameDelivery(c.camera, c.delivery), c.result) << c.delivery;
+    EXPECT_EQ(QuorixExt_GetFrameDelivery(camera_), c.after) << c.delivery;
+  }
+  EXPECT_EQ(QuorixExt_GetFrameDelivery(unknown), -1);
+  EXPECT_EQ(Quorix_GetLastError(camera_), 0);  // nothing recorded
+
+  const QuorixExtStreamStatistics run = StreamFrames(5);
+  EXPECT_GE(run.frames_converted, 5u);
+  EXPECT_EQ(run.frames_delivered, run.frames_converted + run.frames_skipped + run.failed_reads);
+  EXPECT_EQ(QuorixExt_GetFrameDelivery(camera_), QUORIX_EXT_DELIVER_EVERY_FRAME);
 }
 
 TEST_F(Extensions, StatisticsFillNoMoreThanTheCallersRecordAndRefuseBadArguments) {

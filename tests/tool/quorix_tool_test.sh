@@ -56,6 +56,7 @@ expect 1 'capture window 2000x100: capture window invalid' -- "$quorix" snap -w 
 # Streaming: the count asked for, and the statistics summary.
 expect 0 '^summary: 12 frames received .* converted 1[2-9]' -- "$quorix" stream --frames 12 --quiet
 expect 0 'skipped [0-9]+' -- "$quorix" stream --frames 3 --clock 2
+expect 0 '^summary: 4 frames received' -- "$quorix" stream --frames 4 --quiet --every-frame
 
 # A clip: the tool's frame count is what the file holds.
 out=$("$quorix" record -s 2 -m 24 -w 320x240 -o "$scratch/clip.avi" 2>&1) || fail "record: $out"

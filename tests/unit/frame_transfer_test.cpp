@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <future>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -181,6 +182,51 @@ TEST_F(FrameTransfer, AWaitReportsAFrameThatArrivedMeanwhileThenTheFrame) {
   EXPECT_EQ(SequenceOf(frame_), 1u);
   EXPECT_TRUE(pulse.get());
   EXPECT_EQ(device_->StopTransfer(), 0);
+}
+
+// Frames released one by one by trigger pulses while nothing is taken, then taken: the newest
+// only, or every one in order; a ring of four keeps three waiting, so of six the oldest waiting
+// one stays and the writer has overwritten the two after it. The place in the run each wait
+// reports is the frame's own (the camera numbers its frames too).
+TEST_F(FrameTransfer, AWaitHandsOverTheNewestFrameOrTheOldestNotYetTaken) {
+  struct Case {
+    FrameOrder order;
+    int released;
+    std::vector<uint32_t> taken;
+  };
+  const Case cases[] = {{FrameOrder::kNewest, 3, {3}},
+                        {FrameOrder::kInOrder, 3, {1, 2, 3}},
+                        {FrameOrder::kNewest, 6, {6}},
+                        {FrameOrder::kInOrder, 6, {1, 5, 6}}};
+  ASSERT_EQ(device_->WriteControllerRegister(11, 1), 1);  // hardware trigger mode
+  device_->SetDriverTimeout(600000);                      // only the pulses release a read
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.order));
+    SCOPED_TRACE(c.released);
+    ASSERT_EQ(device_->StartTransfer(), kDeviceOk);
+    for (int pulse = 0; pulse < c.released; ++pulse) {
+      const int32_t before = device_->write_index();
+      ASSERT_TRUE(EmulatorPort().Trigger(0));
+      const auto deadline = Clock::now() + std::chrono::seconds(10);
+      while (device_->write_index() == before && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_NE(device_->write_index(), before) << "frame " << pulse + 1 << " not published";
+    }
+    std::vector<uint32_t> taken;
+    std::set<uint32_t> camera_offsets;  // the camera counts its frames since it was made
+    while (device_->read_index() != device_->write_index()) {
+      int32_t wait = device_->WaitFrame(c.order);
+      if (wait == kWaitSignalled) wait = device_->WaitFrame(c.order);
+      ASSERT_EQ(wait, kWaitReady);
+      ASSERT_EQ(device_->TakeFrame(frame_.data()), kDeviceOk);
+      taken.push_back(static_cast<uint32_t>(device_->taken_sequence()));
+      camera_offsets.insert(SequenceOf(frame_) - taken.back());
+    }
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(camera_offsets.size(), 1u);
+    EXPECT_EQ(device_->StopTransfer(), 0);
+  }
 }
 
 TEST_F(FrameTransfer, NoFrameWithinTheWaitLimitAndStopEndsTheWaitingRead) {

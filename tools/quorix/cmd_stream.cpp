@@ -51,6 +51,8 @@ int RunStream(const SessionOptions& session_options, const StreamOptions& option
 
   std::vector<uint8_t> buffer(static_cast<size_t>(QuorixExt_GetBufferSize(h, 1, nullptr)));
   Quorix_SetPreviewWindow(h, nullptr, 0, 0, 0, 0);  // a tool shows no preview window
+  QuorixExt_SetFrameDelivery(
+      h, options.every_frame ? QUORIX_EXT_DELIVER_EVERY_FRAME : QUORIX_EXT_DELIVER_NEWEST);
   session.Check(Quorix_CallBackPreview(h, session.window().handle(), buffer.data(),
                                        static_cast<int32_t>(buffer.size()), 1),
                 "start continuous capture");

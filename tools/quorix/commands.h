@@ -34,8 +34,9 @@ struct SnapOptions {
 struct StreamOptions {
   CaptureOptions capture;
   double seconds = 5.0;
-  int64_t frames = 0;  // 0: by time
-  bool quiet = false;  // summary only, no refreshing line
+  int64_t frames = 0;        // 0: by time
+  bool quiet = false;        // summary only, no refreshing line
+  bool every_frame = false;  // every frame in order instead of the newest
 };
 
 struct RecordOptions {

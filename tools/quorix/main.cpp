@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
   stream_cmd->add_option("--frames", stream.frames, "stop after this many frames instead")
       ->check(CLI::PositiveNumber);
   stream_cmd->add_flag("-q,--quiet", stream.quiet, "only the summary");
+  stream_cmd->add_flag("--every-frame", stream.every_frame,
+                       "convert every frame in order instead of the newest one");
   stream_cmd->callback([&] { run = [&] { return RunStream(session, stream); }; });
 
   RecordOptions record;
