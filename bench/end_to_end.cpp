@@ -13,6 +13,7 @@
 // moment in which the machine holds the capture thread up, and only a conversion that cannot keep
 // up on average skips frames. "newest" is the classic behaviour: any hold-up longer than about
 // two frame times passes over the frames that arrived meanwhile.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,10 +29,16 @@
 
 namespace {
 
+// A full frame transfer (1360 x 1024 pixels, whole 1024-pixel blocks) at one pixel a clock.
+constexpr double kFrameTimeMs = 1392640.0 / 40000.0;
+
 struct Totals {
   int64_t converted = 0;
   int64_t errors = 0;
   int32_t width = 0, height = 0, bits = 0;
+  // The longest time between two frame messages: how long the machine held the capture up.
+  std::chrono::steady_clock::time_point last_frame{};
+  double longest_gap_ms = 0;
 };
 
 void Drain(QuorixWindow window, Totals& totals, int32_t timeout_ms) {
@@ -39,6 +46,13 @@ void Drain(QuorixWindow window, Totals& totals, int32_t timeout_ms) {
   while (QuorixLinux_GetMessage(window, &message, timeout_ms) == 1) {
     timeout_ms = 0;
     if (message.message == QUORIX_MSG_FRAME && message.wparam != 0) {
+      const auto now = std::chrono::steady_clock::now();
+      if (totals.converted > 0) {
+        totals.longest_gap_ms =
+            std::max(totals.longest_gap_ms,
+                     std::chrono::duration<double, std::milli>(now - totals.last_frame).count());
+      }
+      totals.last_frame = now;
       ++totals.converted;
       const auto* info = reinterpret_cast<const QuorixFrameInfo*>(message.wparam);
       if (info != nullptr && totals.width == 0) {
@@ -131,6 +145,8 @@ int main(int argc, char** argv) {
   std::printf("frames skipped:                 %lld\n",
               static_cast<long long>(delivered - totals.converted));
   std::printf("error messages:                 %lld\n", static_cast<long long>(totals.errors));
+  std::printf("longest time between two frame messages: %.1f ms (camera frame time %.1f ms)\n",
+              totals.longest_gap_ms, kFrameTimeMs);
   std::printf(
       "library's statistics before the stop: delivered %llu, converted %llu, skipped %llu, "
       "failed %llu, short %llu\n",
