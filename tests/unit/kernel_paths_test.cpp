@@ -85,6 +85,7 @@ struct Scenario {
   int32_t mode = 0;
   int32_t width = 0, height = 0;
   std::vector<uint8_t> raw;
+  uint32_t finished_seed = 0;  // what the finished image held before: a fourth sample stays
   FilterSettings filter;
   AnalogSettings analog;
 };
@@ -106,6 +107,7 @@ Scenario MakeScenario(const Case& c, std::mt19937& random) {
   const int32_t top = words ? (wild ? 65535 : 1023) : 255;
   testing_frames::Fill(raw, [&](int32_t, int32_t) { return Pick(random, 0, top); });
   s.raw.assign(raw.bits(), raw.bits() + raw.byte_count());
+  s.finished_seed = static_cast<uint32_t>(random());
   const auto maybe = [&](int32_t low, int32_t high, int32_t neutral) {
     return random() % 4 == 0 ? neutral : Pick(random, low, high);
   };
@@ -143,7 +145,13 @@ std::vector<uint8_t> Convert(const Scenario& s, KernelPath path, int32_t threads
   std::memcpy(raw.bits(), s.raw.data(), s.raw.size());
   if (!words) buffers.color24->Create(s.width, s.height, 24);
   CImageBuffer& finished = *buffers.FinishedImage(s.mode);
-  if (&finished != &raw) finished.Create(s.width, s.height, ColorModeBitsPerPixel(s.mode));
+  if (&finished != &raw) {
+    finished.Create(s.width, s.height, ColorModeBitsPerPixel(s.mode));
+    std::mt19937 bytes(s.finished_seed);
+    for (size_t i = 0; i < finished.byte_count(); ++i) {
+      finished.bits()[i] = static_cast<uint8_t>(bytes());
+    }
+  }
   FilterSettings filter = s.filter;
   ConversionWorkspace workspace(threads);
   ConversionServices services;

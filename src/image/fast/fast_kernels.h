@@ -49,8 +49,8 @@ struct ToneStep {
 // picture, or a window of rows whose rectangle places them), the destination is the picture.
 // Optionally brightness after it. With write_borders the two outer rows and columns of the
 // destination get the (brightened) source; otherwise they are not written. The fourth sample of
-// a 4-sample pixel is the source's, unbrightened: the same as the picture's, since the tone step
-// keeps it.
+// a 4-sample pixel stays as the destination has it: every step before keeps the picture's, so
+// the window's own may be anything.
 struct SharpenStep {
   int32_t amount = 0;  // 0 .. 30
   int32_t top = 255;
