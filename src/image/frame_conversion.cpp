@@ -188,16 +188,35 @@ SampleFormat SampleFormatOfMode(int32_t color_mode) {
 constexpr int32_t kSharpenPieceRows = 16;
 constexpr int32_t kSharpenWindowRows = kSharpenPieceRows + 3;
 
+// The optimised demosaic of one frame: the kernel of the mosaic's sample size with its
+// arguments (destination the finished image, source the raw frame).
+struct FastDemosaicRun {
+  KernelArgs args;
+  fast::DemosaicStep step;
+  void (*rows)(const KernelArgs& args, const fast::DemosaicStep& step, int32_t first_row,
+               int32_t end_row) = nullptr;
+};
+
+// Whether steps 5 to 9 sharpen: the unsharp mask needs the work copy in the picture's format
+// (made again only when that changed); without it the step is left out, as on the reference path.
+bool SharpensPicture(const FilterSettings& filter, CImageBuffer& image,
+                     CameraImageBuffers& buffers) {
+  CImageBuffer& work = *buffers.work_copy;
+  return filter.sharpness != 0 && (SameFormat(work, image) || work.CreateLike(&image) != 0);
+}
+
 // Steps 5 to 9 with the optimised kernels, in row bands: hue and saturation with gamma,
 // contrast (and brightness, when there is no sharpening) as one table; then the unsharp mask
 // with brightness after it. With sharpening both run in one pass: each band tones a few rows at
 // a time into its own window of scratch rows, which the unsharp mask reads while it writes the
 // picture, so the toned picture never goes through memory as a whole. The rows just outside a
-// band are toned first, before any band writes, since a neighbouring band overwrites them. The
-// result is the same as step after step.
+// band are toned first, before any band writes, since a neighbouring band overwrites them. Given
+// `demosaic`, the window's rows come straight from the raw frame instead of from the picture, so
+// the demosaiced picture never goes through memory either (the picture keeps its fourth samples,
+// which every step keeps). The result is the same as step after step.
 void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSettings& filter,
-                         CameraImageBuffers& buffers, ConversionWorkspace& workspace,
-                         const fast::KernelSet& kernels) {
+                         bool sharpen, const FastDemosaicRun* demosaic,
+                         ConversionWorkspace& workspace, const fast::KernelSet& kernels) {
   const bool colour = color_mode >= kColorModeColor24;
   const bool wide = ColorModeUsesWordSamples(color_mode);
   const int32_t hue = filter.hue;
@@ -207,8 +226,6 @@ void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSe
   const int32_t sharpness = filter.sharpness;
   const int32_t brightness = filter.brightness;
   const bool rotate = colour && (hue != 0 || saturation != 0);
-  CImageBuffer& work = *buffers.work_copy;
-  const bool sharpen = sharpness != 0 && (SameFormat(work, image) || work.CreateLike(&image) != 0);
   const ToneCurve curve = workspace.Curve(SampleFormatOfMode(color_mode), kSampleBits16, gamma,
                                           contrast, sharpen ? 0 : brightness);
   const int32_t top = wide ? (1 << kSampleBits16) - 1 : 255;
@@ -243,6 +260,21 @@ void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSe
   // Picture rows [first, end) toned into `target`, whose row 0 stands for picture row `base`.
   const auto tone_into = [&](uint8_t* target, int32_t base, int32_t first, int32_t end) {
     if (first >= end) return;
+    if (demosaic != nullptr) {
+      KernelArgs rows = demosaic->args;
+      rows.dst = target;
+      rows.dst_y = -base;
+      demosaic->rows(rows, demosaic->step, first, end);
+      if (!tones) return;
+      KernelArgs args = WholeImage(image, image);
+      args.src = target;
+      args.src_rect.top = -base;
+      args.src_rect.bottom = height - base;
+      args.dst = target;
+      args.dst_y = -base;
+      kernels.tone(args, tone, first, end);
+      return;
+    }
     if (!tones) {
       std::memcpy(target + static_cast<size_t>(first - base) * stride,
                   image.bits() + static_cast<size_t>(first) * stride,
@@ -348,16 +380,19 @@ void SpreadRawFrame(CImageBuffer& raw) {
   if (raw.bits_per_pixel() == 16) RunKernel(&raw, SpreadRows16, &raw, nullptr);
 }
 
-int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSettings& filter,
-                      const AnalogSettings& analog, const ConversionServices& services) {
-  if (destination == nullptr || source == nullptr || source->empty()) return 1;
-  const int32_t phase = BayerPhase(filter, analog, *source);
-  const bool words = source->bits_per_pixel() == 16;
+namespace {
+
+// The demosaic's block, with the white balance measured first when asked (the gains go into
+// `filter`).
+DemosaicParams BalancedDemosaicParams(CImageBuffer& source, FilterSettings& filter,
+                                      const AnalogSettings& analog,
+                                      const ConversionServices& services) {
+  const int32_t phase = BayerPhase(filter, analog, source);
   if (filter.bayer_gain_auto != 0) {
     DemosaicParams layout{phase};  // the measurement reads only the Bayer mode
     WhiteBalanceGains gains{filter.bayer_gain_blue, filter.bayer_gain_green, filter.bayer_gain_red};
     // A black frame or a missing colour measures nothing: the previous gains stay.
-    if (MeasureWhiteBalanceOf(*source, layout, gains, services) != 0) {
+    if (MeasureWhiteBalanceOf(source, layout, gains, services) != 0) {
       filter.bayer_gain_red = std::min(gains.red, kMaxBayerGain);
       filter.bayer_gain_green = std::min(gains.green, kMaxBayerGain);
       filter.bayer_gain_blue = std::min(gains.blue, kMaxBayerGain);
@@ -370,25 +405,50 @@ int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSet
       filter.bayer_gain_auto_once_armed = 0;
     }
   }
-  DemosaicParams block{phase, filter.bayer_gain_red, filter.bayer_gain_green,
-                       filter.bayer_gain_blue};
+  return {phase, filter.bayer_gain_red, filter.bayer_gain_green, filter.bayer_gain_blue};
+}
+
+// The optimised demosaic of `source` into `destination`, when this path and the formats allow it.
+// Pictures of 8 x 8 or more get their border in the same rows.
+std::optional<FastDemosaicRun> FastDemosaicOf(CImageBuffer& destination, const CImageBuffer& source,
+                                              const DemosaicParams& block,
+                                              const ConversionServices& services) {
   const fast::KernelSet* kernels = ActiveFastKernels();
-  fast::DemosaicStep step;
-  if (kernels != nullptr && services.workspace != nullptr &&
-      destination->width() == source->width() && destination->height() == source->height() &&
-      PrepareFastDemosaic(block, source->bytes_per_pixel(), destination->bytes_per_pixel(),
-                          &step)) {
-    // Pictures of 8 x 8 or more get their border in the bands too, row by row.
-    step.whole_picture = source->width() >= 8 && source->height() >= 8;
-    const KernelArgs args = WholeImage(*destination, *source);
-    const auto rows = words ? kernels->demosaic16 : kernels->demosaic8;
-    InBands(*services.workspace, source->height(),
-            [&](int32_t first, int32_t end) { rows(args, step, first, end); });
-    if (step.whole_picture) return 1;
-  } else {
-    RunKernel(destination, words ? DemosaicInner16 : DemosaicInner8, source, &block);
+  FastDemosaicRun run;
+  if (kernels == nullptr || services.workspace == nullptr ||
+      destination.width() != source.width() || destination.height() != source.height() ||
+      !PrepareFastDemosaic(block, source.bytes_per_pixel(), destination.bytes_per_pixel(),
+                           &run.step)) {
+    return std::nullopt;
   }
-  RunKernel(destination, words ? DemosaicEdge16 : DemosaicEdge8, source, &block);
+  run.step.whole_picture = source.width() >= 8 && source.height() >= 8;
+  run.args = WholeImage(destination, source);
+  run.rows = source.bits_per_pixel() == 16 ? kernels->demosaic16 : kernels->demosaic8;
+  return run;
+}
+
+// The demosaic as a step of its own: in bands on the optimised path, else the reference kernels.
+void RunDemosaic(CImageBuffer& destination, CImageBuffer& source, DemosaicParams block,
+                 const ConversionServices& services) {
+  const bool words = source.bits_per_pixel() == 16;
+  if (const std::optional<FastDemosaicRun> run =
+          FastDemosaicOf(destination, source, block, services)) {
+    InBands(*services.workspace, source.height(),
+            [&](int32_t first, int32_t end) { run->rows(run->args, run->step, first, end); });
+    if (run->step.whole_picture) return;
+  } else {
+    RunKernel(&destination, words ? DemosaicInner16 : DemosaicInner8, &source, &block);
+  }
+  RunKernel(&destination, words ? DemosaicEdge16 : DemosaicEdge8, &source, &block);
+}
+
+}  // namespace
+
+int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSettings& filter,
+                      const AnalogSettings& analog, const ConversionServices& services) {
+  if (destination == nullptr || source == nullptr || source->empty()) return 1;
+  const DemosaicParams block = BalancedDemosaicParams(*source, filter, analog, services);
+  RunDemosaic(*destination, *source, block, services);
   return 1;
 }
 
@@ -433,16 +493,27 @@ void ConvertCameraFrame(int32_t color_mode, FilterSettings& filter, const Analog
     }
   }
 
-  // 4. Demosaic of the colour modes.
+  CImageBuffer* image = buffers.FinishedImage(color_mode);
+  const bool has_image = image != nullptr && !image->empty();
+  const fast::KernelSet* kernels = ActiveFastKernels();
+  const bool sharpen = has_image && kernels != nullptr && SharpensPicture(filter, *image, buffers);
+
+  // 4. Demosaic of the colour modes. On the optimised path, when the picture is sharpened, the
+  // fused pass of steps 5 to 9 demosaics its rows itself.
+  std::optional<FastDemosaicRun> demosaic_in_pass;
   if (CImageBuffer* target = DemosaicTarget(color_mode, buffers); target != nullptr) {
-    DemosaicFrame(target, raw, filter, analog, services);
+    const DemosaicParams block = BalancedDemosaicParams(*raw, filter, analog, services);
+    if (sharpen && target == image)
+      demosaic_in_pass = FastDemosaicOf(*target, *raw, block, services);
+    if (demosaic_in_pass && !demosaic_in_pass->step.whole_picture) demosaic_in_pass.reset();
+    if (!demosaic_in_pass) RunDemosaic(*target, *raw, block, services);
   }
 
   // 5 to 9. Adjustments of the finished image.
-  if (CImageBuffer* image = buffers.FinishedImage(color_mode);
-      image != nullptr && !image->empty()) {
-    if (const fast::KernelSet* kernels = ActiveFastKernels(); kernels != nullptr) {
-      RunFusedAdjustments(color_mode, *image, filter, buffers, workspace, *kernels);
+  if (has_image) {
+    if (kernels != nullptr) {
+      RunFusedAdjustments(color_mode, *image, filter, sharpen,
+                          demosaic_in_pass ? &*demosaic_in_pass : nullptr, workspace, *kernels);
     } else {
       RunAdjustments(color_mode, *image, filter, buffers);
     }
