@@ -77,14 +77,15 @@ QUORIX_API int32_t QuorixExt_GetStreamStatistics(QuorixHandle camera,
  * has delivered, so the picture stays live; when the conversion falls behind (a slow machine, a
  * thread held up for a moment), the frames in between are passed over and counted as skipped.
  * With QUORIX_EXT_DELIVER_EVERY_FRAME the library converts the oldest frame it has not yet
- * taken: frames that arrive while it is held up wait in the capture ring (the buffer count of the
- * capture window, 4 by default: the newest three wait while one is being filled) and are
- * converted one after the other, so a delay of up to about that many frame times loses nothing;
- * only a longer one overwrites frames (counted as skipped). The price is latency: after a delay
- * the application sees older frames first. Applies to continuous capture (Quorix_StartPreview,
- * Quorix_Preview, Quorix_CallBackPreview) from its next frame, also while capture runs; trigger
- * capture converts every triggered frame anyway. Not stored in the settings. Thread safety: any
- * thread, any time. Posts nothing, records nothing.
+ * taken: frames that arrive while it is held up wait in the capture ring and are converted one
+ * after the other. A capture started with this choice gets a ring of 8 frames instead of 4 (11 MB
+ * more at full size), so a delay of up to about seven frame times (a quarter of a second at full
+ * size and 40 MHz) loses nothing; only a longer one overwrites frames (counted as skipped). The
+ * price is latency: after a delay the application sees older frames
+ * first. Applies to continuous capture (Quorix_StartPreview, Quorix_Preview,
+ * Quorix_CallBackPreview): the order from the next frame, also while capture runs; the ring's
+ * size from the next start. Trigger capture converts every triggered frame anyway. Not stored in
+ * the settings. Thread safety: any thread, any time. Posts nothing, records nothing.
  */
 QUORIX_API int32_t QuorixExt_SetFrameDelivery(QuorixHandle camera, int32_t delivery);
 

@@ -19,6 +19,8 @@ static_assert(sizeof(QuorixFrameInfo) == 32, "the frame record has a fixed 32-by
 constexpr int32_t kTriggerDriverTimeoutMs = 3000;
 constexpr uint32_t kClockSettleMs = 100;
 constexpr int32_t kPausedPollMs = 10;
+// Ring frames of continuous capture that takes every frame in order.
+constexpr int32_t kInOrderRingFrames = 8;
 
 int32_t BitsPerPixelOfMode(int32_t mode) {
   constexpr int32_t kBits[] = {8, 16, 24, 32, 48, 64};
@@ -123,6 +125,10 @@ int32_t CQuorix::PrepareCapture() {
     ActiveDevicePort().Pause(kClockSettleMs);
     sensor.Init();
   }
+  // Taking every frame in order, the ring is the backlog that rides out a held-up capture thread:
+  // seven waiting frames cover about a quarter of a second at full size and 40 MHz.
+  sensor.SetRingFrames(frame_order() == FrameOrder::kInOrder ? kInOrderRingFrames
+                                                             : CQuorixM41TQPLDSdk::kRingFrames);
   // A window the device refuses would leave its frame geometry larger than the new buffers.
   if (sensor.SetWindow(capture_window.horizontal_start, capture_window.vertical_start,
                        capture_window.effective_width, capture_window.effective_height,

@@ -213,7 +213,7 @@ int32_t CQuorixM41TQPLDSdk::SetWindow(int32_t x, int32_t y, int32_t width, int32
   // Mode 2 reads one line in four; the other modes read every line.
   WriteSensorRegister(54, sub_sample_mode == 2 ? 9 : 0);
   const int32_t lines = sub_sample_mode == 2 ? height / 4 : height;
-  SetFrameGeometry(width, 0, width, lines, 0, lines, 4);
+  SetFrameGeometry(width, 0, width, lines, 0, lines, ring_frames_);
   const auto length = static_cast<uint32_t>(frame_length());
   for (uint8_t i = 0; i < 4; ++i) {
     WriteControllerRegister(static_cast<uint8_t>(kRegLength0 + i),

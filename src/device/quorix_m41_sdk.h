@@ -17,6 +17,7 @@ namespace quorix {
 class CQuorixM41TQPLDSdk : public CQRXSdkLib {
  public:
   static constexpr int32_t kSensorWidth = 1360;
+  static constexpr int32_t kRingFrames = 4;
   static constexpr int32_t kSensorHeight = 1024;
   static constexpr int32_t kGainMax = 1023;
   static constexpr int32_t kGainDefault = 512;
@@ -46,6 +47,9 @@ class CQuorixM41TQPLDSdk : public CQRXSdkLib {
   // the trigger-mode bit kept and bits 1 and 7 set. 1 when the write succeeded.
   int32_t SoftwareTrigger();
   int32_t SetWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sub_sample_mode);
+  // Frames of the continuous transfer's ring that the next SetWindow makes (at least 2): the
+  // camera's 4, or more where the consumer takes every frame in order and the ring is its backlog.
+  void SetRingFrames(int32_t frames) { ring_frames_ = frames < 2 ? 2 : frames; }
   int32_t SetReadoutMode(int32_t mode);
   int32_t SetMirrorH(int32_t flag);
   int32_t SetMirrorV(int32_t flag);
@@ -79,6 +83,7 @@ class CQuorixM41TQPLDSdk : public CQRXSdkLib {
   int32_t last_transfer_length_ = 0;
   int32_t window_[4] = {};  // x, y, width, height
   int32_t sub_sample_mode_ = 0;
+  int32_t ring_frames_ = kRingFrames;
   int32_t mirror_h_ = 0;
   int32_t mirror_v_ = 0;
 };

@@ -186,23 +186,30 @@ TEST_F(FrameTransfer, AWaitReportsAFrameThatArrivedMeanwhileThenTheFrame) {
 
 // Frames released one by one by trigger pulses while nothing is taken, then taken: the newest
 // only, or every one in order; a ring of four keeps three waiting, so of six the oldest waiting
-// one stays and the writer has overwritten the two after it. The place in the run each wait
+// one stays and the writer has overwritten the two after it (of ten in a ring of eight, seven).
+// The place in the run each wait
 // reports is the frame's own (the camera numbers its frames too).
 TEST_F(FrameTransfer, AWaitHandsOverTheNewestFrameOrTheOldestNotYetTaken) {
   struct Case {
+    int32_t ring_frames;
     FrameOrder order;
     int released;
     std::vector<uint32_t> taken;
   };
-  const Case cases[] = {{FrameOrder::kNewest, 3, {3}},
-                        {FrameOrder::kInOrder, 3, {1, 2, 3}},
-                        {FrameOrder::kNewest, 6, {6}},
-                        {FrameOrder::kInOrder, 6, {1, 5, 6}}};
+  const Case cases[] = {{4, FrameOrder::kNewest, 3, {3}},
+                        {4, FrameOrder::kInOrder, 3, {1, 2, 3}},
+                        {4, FrameOrder::kNewest, 6, {6}},
+                        {4, FrameOrder::kInOrder, 6, {1, 5, 6}},
+                        {8, FrameOrder::kInOrder, 7, {1, 2, 3, 4, 5, 6, 7}},
+                        {8, FrameOrder::kInOrder, 10, {1, 9, 10}}};
   ASSERT_EQ(device_->WriteControllerRegister(11, 1), 1);  // hardware trigger mode
   device_->SetDriverTimeout(600000);                      // only the pulses release a read
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.order));
     SCOPED_TRACE(c.released);
+    device_->SetRingFrames(c.ring_frames);
+    ASSERT_EQ(device_->SetWindow(0, 0, kWidth, kLines, 0), 0);
+    ASSERT_EQ(device_->buffer_count(), c.ring_frames);
     ASSERT_EQ(device_->StartTransfer(), kDeviceOk);
     for (int pulse = 0; pulse < c.released; ++pulse) {
       const int32_t before = device_->write_index();
