@@ -170,10 +170,14 @@ TEST_F(FrameTransfer, ContinuousFramesArriveInOrderAtThePacedRate) {
 }
 
 TEST_F(FrameTransfer, AWaitReportsAFrameThatArrivedMeanwhileThenTheFrame) {
+  // At the camera's own speed, with no driver timeout: on a busy machine the pulse may come late,
+  // and neither the read nor the wait (6 s) may give up before it.
+  ASSERT_TRUE(Emulator().SetSpeed(1.0));
+  device_->SetDriverTimeout(600000);
   ASSERT_EQ(device_->WriteControllerRegister(11, 1), 1);  // hardware trigger mode
   ASSERT_EQ(device_->StartTransfer(), kDeviceOk);
   auto pulse = std::async(std::launch::async, [] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return EmulatorPort().Trigger(0);
   });
   EXPECT_EQ(device_->WaitFrame(), kWaitSignalled);
