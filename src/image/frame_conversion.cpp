@@ -138,6 +138,14 @@ void RunGrayFilter(int32_t color_mode, CImageBuffer& raw, FilterSettings& filter
   RunKernel(&raw, words ? GrayFilter16 : GrayFilter8, &raw, &block);
 }
 
+// Whether steps 5 to 9 sharpen: the unsharp mask needs the work copy in the picture's format
+// (made again only when that changed); without it the step is left out, as on the reference path.
+bool SharpensPicture(const FilterSettings& filter, CImageBuffer& image,
+                     CameraImageBuffers& buffers) {
+  CImageBuffer& work = *buffers.work_copy;
+  return filter.sharpness != 0 && (SameFormat(work, image) || work.CreateLike(&image) != 0);
+}
+
 // Steps 5 to 9, in place on the finished image.
 void RunAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSettings& filter,
                     CameraImageBuffers& buffers) {
@@ -158,17 +166,12 @@ void RunAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSetting
     SingleValueParams block{contrast, kSampleBits16};
     RunKernel(&image, kernels.contrast, &image, &block);
   }
-  if (const int32_t sharpness = filter.sharpness; sharpness != 0) {
+  if (SharpensPicture(filter, image, buffers)) {
     // The unsharp mask reads an unchanged copy, so no pixel sees an already sharpened neighbour.
-    // The copy is made again only when the finished image's format changed.
     CImageBuffer& work = *buffers.work_copy;
-    const bool same_format = work.width() == image.width() && work.height() == image.height() &&
-                             work.bits_per_pixel() == image.bits_per_pixel();
-    if (same_format || work.CreateLike(&image)) {
-      std::memcpy(work.bits(), image.bits(), image.byte_count());
-      SingleValueParams block{sharpness, kSampleBits16};
-      RunKernel(&image, kernels.sharpness, &work, &block);
-    }
+    std::memcpy(work.bits(), image.bits(), image.byte_count());
+    SingleValueParams block{filter.sharpness, kSampleBits16};
+    RunKernel(&image, kernels.sharpness, &work, &block);
   }
   if (const int32_t brightness = filter.brightness; brightness != 0) {
     SingleValueParams block{brightness, kSampleBits16};
@@ -196,14 +199,6 @@ struct FastDemosaicRun {
   void (*rows)(const KernelArgs& args, const fast::DemosaicStep& step, int32_t first_row,
                int32_t end_row) = nullptr;
 };
-
-// Whether steps 5 to 9 sharpen: the unsharp mask needs the work copy in the picture's format
-// (made again only when that changed); without it the step is left out, as on the reference path.
-bool SharpensPicture(const FilterSettings& filter, CImageBuffer& image,
-                     CameraImageBuffers& buffers) {
-  CImageBuffer& work = *buffers.work_copy;
-  return filter.sharpness != 0 && (SameFormat(work, image) || work.CreateLike(&image) != 0);
-}
 
 // Steps 5 to 9 with the optimised kernels, in row bands: hue and saturation with gamma,
 // contrast (and brightness, when there is no sharpening) as one table; then the unsharp mask
@@ -257,6 +252,15 @@ void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSe
   }
 
   const auto stride = static_cast<size_t>(image.stride());
+  // Arguments over the picture whose source rows are those of `window`, where window row 0
+  // stands for picture row `base`.
+  const auto reading_window = [&](const uint8_t* window, int32_t base) {
+    KernelArgs args = WholeImage(image, image);
+    args.src = window;
+    args.src_rect.top = -base;
+    args.src_rect.bottom = height - base;
+    return args;
+  };
   // Picture rows [first, end) toned into `target`, whose row 0 stands for picture row `base`.
   const auto tone_into = [&](uint8_t* target, int32_t base, int32_t first, int32_t end) {
     if (first >= end) return;
@@ -266,10 +270,7 @@ void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSe
       rows.dst_y = -base;
       demosaic->rows(rows, demosaic->step, first, end);
       if (!tones) return;
-      KernelArgs args = WholeImage(image, image);
-      args.src = target;
-      args.src_rect.top = -base;
-      args.src_rect.bottom = height - base;
+      KernelArgs args = reading_window(target, base);
       args.dst = target;
       args.dst_y = -base;
       kernels.tone(args, tone, first, end);
@@ -322,11 +323,7 @@ void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSe
       } else if (piece_end < height) {
         std::memcpy(window + static_cast<size_t>(piece_end - base) * stride, below, stride);
       }
-      KernelArgs args = WholeImage(image, image);
-      args.src = window;
-      args.src_rect.top = -base;
-      args.src_rect.bottom = height - base;
-      kernels.sharpen(args, step, piece, piece_end);
+      kernels.sharpen(reading_window(window, base), step, piece, piece_end);
     }
   });
 }
@@ -371,16 +368,6 @@ int32_t MeasureWhiteBalanceOf(CImageBuffer& source, DemosaicParams& layout,
   }
   return WhiteBalanceFromSums(sum, count, &gains);
 }
-
-}  // namespace
-
-void SpreadRawFrame(CImageBuffer& raw) {
-  if (raw.empty() || raw.width() * raw.bytes_per_pixel() == raw.stride()) return;
-  if (raw.bits_per_pixel() == 8) RunKernel(&raw, SpreadRows8, &raw, nullptr);
-  if (raw.bits_per_pixel() == 16) RunKernel(&raw, SpreadRows16, &raw, nullptr);
-}
-
-namespace {
 
 // The demosaic's block, with the white balance measured first when asked (the gains go into
 // `filter`).
@@ -443,6 +430,12 @@ void RunDemosaic(CImageBuffer& destination, CImageBuffer& source, DemosaicParams
 }
 
 }  // namespace
+
+void SpreadRawFrame(CImageBuffer& raw) {
+  if (raw.empty() || raw.width() * raw.bytes_per_pixel() == raw.stride()) return;
+  if (raw.bits_per_pixel() == 8) RunKernel(&raw, SpreadRows8, &raw, nullptr);
+  if (raw.bits_per_pixel() == 16) RunKernel(&raw, SpreadRows16, &raw, nullptr);
+}
 
 int32_t DemosaicFrame(CImageBuffer* destination, CImageBuffer* source, FilterSettings& filter,
                       const AnalogSettings& analog, const ConversionServices& services) {
