@@ -191,6 +191,11 @@ SampleFormat SampleFormatOfMode(int32_t color_mode) {
 constexpr int32_t kSharpenPieceRows = 16;
 constexpr int32_t kSharpenWindowRows = kSharpenPieceRows + 3;
 
+size_t RoundUpToCacheLine(size_t bytes) {
+  constexpr size_t kCacheLine = 64;
+  return (bytes + kCacheLine - 1) / kCacheLine * kCacheLine;
+}
+
 // The optimised demosaic of one frame: the kernel of the mosaic's sample size with its
 // arguments (destination the finished image, source the raw frame).
 struct FastDemosaicRun {
@@ -251,7 +256,25 @@ void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSe
     return;
   }
 
-  const auto stride = static_cast<size_t>(image.stride());
+  // The window's rows: as the picture's, but made by the demosaic they leave out the fourth
+  // sample of a four-sample picture (every step keeps the picture's own, which the sharpen's
+  // stores keep), so that less goes through the cache and the sharpen works on three samples.
+  const bool three_sample_window = demosaic != nullptr && image.bytes_per_pixel() % 4 == 0;
+  const int32_t window_pixel_bytes =
+      three_sample_window ? image.bytes_per_pixel() / 4 * 3 : image.bytes_per_pixel();
+  const size_t window_stride = three_sample_window
+                                   ? RoundUpToCacheLine(static_cast<size_t>(image.width()) *
+                                                        static_cast<size_t>(window_pixel_bytes))
+                                   : static_cast<size_t>(image.stride());
+  // `args` writing into `target`, whose row 0 stands for picture row `base`.
+  const auto into_window = [&](KernelArgs args, uint8_t* target, int32_t base) {
+    args.dst = target;
+    args.dst_y = -base;
+    args.dst_x = 0;
+    args.dst_stride = static_cast<int32_t>(window_stride);
+    args.dst_bytes_per_pixel = window_pixel_bytes;
+    return args;
+  };
   // Arguments over the picture whose source rows are those of `window`, where window row 0
   // stands for picture row `base`.
   const auto reading_window = [&](const uint8_t* window, int32_t base) {
@@ -259,36 +282,31 @@ void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSe
     args.src = window;
     args.src_rect.top = -base;
     args.src_rect.bottom = height - base;
+    args.src_stride = static_cast<int32_t>(window_stride);
+    args.src_bytes_per_pixel = window_pixel_bytes;
     return args;
   };
   // Picture rows [first, end) toned into `target`, whose row 0 stands for picture row `base`.
   const auto tone_into = [&](uint8_t* target, int32_t base, int32_t first, int32_t end) {
     if (first >= end) return;
     if (demosaic != nullptr) {
-      KernelArgs rows = demosaic->args;
-      rows.dst = target;
-      rows.dst_y = -base;
-      demosaic->rows(rows, demosaic->step, first, end);
-      if (!tones) return;
-      KernelArgs args = reading_window(target, base);
-      args.dst = target;
-      args.dst_y = -base;
-      kernels.tone(args, tone, first, end);
+      demosaic->rows(into_window(demosaic->args, target, base), demosaic->step, first, end);
+      if (tones) {
+        kernels.tone(into_window(reading_window(target, base), target, base), tone, first, end);
+      }
       return;
     }
     if (!tones) {
-      std::memcpy(target + static_cast<size_t>(first - base) * stride,
-                  image.bits() + static_cast<size_t>(first) * stride,
-                  static_cast<size_t>(end - first) * stride);
+      // The window has the picture's format and stride here.
+      std::memcpy(target + static_cast<size_t>(first - base) * window_stride,
+                  image.bits() + static_cast<size_t>(first) * window_stride,
+                  static_cast<size_t>(end - first) * window_stride);
       return;
     }
-    KernelArgs args = WholeImage(image, image);
-    args.dst = target;
-    args.dst_y = -base;
-    kernels.tone(args, tone, first, end);
+    kernels.tone(into_window(WholeImage(image, image), target, base), tone, first, end);
   };
   // Per band: the window, then one row for the toned row just below the band.
-  const size_t band_bytes = stride * (kSharpenWindowRows + 1);
+  const size_t band_bytes = window_stride * (kSharpenWindowRows + 1);
   uint8_t* scratch = workspace.RowScratches(band_bytes);
   const auto window_of = [&](int32_t band) {
     return scratch + static_cast<size_t>(band) * band_bytes;
@@ -296,7 +314,7 @@ void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSe
   InNumberedBands(workspace, height, [&](int32_t first, int32_t end, int32_t band) {
     uint8_t* window = window_of(band);
     tone_into(window, first - 2, std::max(first - 2, 0), first);
-    if (end < height) tone_into(window + kSharpenWindowRows * stride, end, end, end + 1);
+    if (end < height) tone_into(window + kSharpenWindowRows * window_stride, end, end, end + 1);
   });
 
   fast::SharpenStep step;
@@ -305,9 +323,10 @@ void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSe
   step.brighten = brightness != 0;
   step.factor = adjust::BrightnessFactor(brightness);
   step.write_borders = true;
+  step.source_in_range = demosaic != nullptr || tones;
   InNumberedBands(workspace, height, [&](int32_t first, int32_t end, int32_t band) {
     uint8_t* window = window_of(band);
-    const uint8_t* below = window + kSharpenWindowRows * stride;
+    const uint8_t* below = window + kSharpenWindowRows * window_stride;
     for (int32_t piece = first; piece < end; piece += kSharpenPieceRows) {
       const int32_t piece_end = std::min(piece + kSharpenPieceRows, end);
       const int32_t base = piece - 2;
@@ -315,13 +334,14 @@ void RunFusedAdjustments(int32_t color_mode, CImageBuffer& image, const FilterSe
         tone_into(window, base, piece, piece_end);
       } else {
         // The previous piece's last two rows and the row below it, toned already.
-        std::memcpy(window, window + kSharpenPieceRows * stride, 3 * stride);
+        std::memcpy(window, window + kSharpenPieceRows * window_stride, 3 * window_stride);
         tone_into(window, base, piece + 1, piece_end);
       }
       if (piece_end < end) {
         tone_into(window, base, piece_end, piece_end + 1);
       } else if (piece_end < height) {
-        std::memcpy(window + static_cast<size_t>(piece_end - base) * stride, below, stride);
+        std::memcpy(window + static_cast<size_t>(piece_end - base) * window_stride, below,
+                    window_stride);
       }
       kernels.sharpen(reading_window(window, base), step, piece, piece_end);
     }

@@ -94,8 +94,9 @@ int32_t Pick(std::mt19937& random, int32_t low, int32_t high) {
   return low + static_cast<int32_t>(random() % static_cast<uint32_t>(high - low + 1));
 }
 
-// Each step active or neutral at random; 16-bit frames sometimes carry samples above 10 bits.
-Scenario MakeScenario(const Case& c, std::mt19937& random) {
+// Each step active or neutral at random; 16-bit frames sometimes carry samples above 10 bits
+// (always when `wild_untoned`, which also sharpens them with no tone step before).
+Scenario MakeScenario(const Case& c, std::mt19937& random, bool wild_untoned = false) {
   Scenario s;
   s.mode = c.mode;
   s.width = c.width;
@@ -103,7 +104,7 @@ Scenario MakeScenario(const Case& c, std::mt19937& random) {
   const bool words = ColorModeUsesWordSamples(c.mode);
   CImageBuffer raw;
   raw.Create(c.width, c.height, words ? 16 : 8);
-  const bool wild = words && random() % 3 == 0;
+  const bool wild = words && (wild_untoned || random() % 3 == 0);
   const int32_t top = words ? (wild ? 65535 : 1023) : 255;
   testing_frames::Fill(raw, [&](int32_t, int32_t) { return Pick(random, 0, top); });
   s.raw.assign(raw.bits(), raw.bits() + raw.byte_count());
@@ -131,6 +132,14 @@ Scenario MakeScenario(const Case& c, std::mt19937& random) {
   f.gray_offset_r = Pick(random, -255, 255);
   s.analog.mirror_h = Pick(random, 0, 1);
   s.analog.mirror_v = Pick(random, 0, 1);
+  if (wild_untoned) {
+    f.gamma = 100;
+    f.contrast = 0;
+    f.hue = 0;
+    f.saturation = 0;
+    f.sharpness = Pick(random, 1, 30);
+    f.gray_mode = 0;
+  }
   return s;
 }
 
@@ -164,9 +173,24 @@ std::vector<uint8_t> Convert(const Scenario& s, KernelPath path, int32_t threads
   return {finished.bits(), finished.bits() + finished.byte_count()};
 }
 
-TEST(KernelPaths, EveryPathAndThreadCountConvertsLikeTheReferences) {
+// Every kernel path this machine has, on 1, 3 and 7 threads, against the references.
+void ExpectEveryPathLikeTheReferences(const Scenario& s, int32_t round) {
   KernelPath paths[3];
   const int32_t path_count = SupportedKernelPaths(paths, 3);
+  const std::vector<uint8_t> expected = Convert(s, KernelPath::kReference, 1);
+  for (int32_t p = 0; p < path_count; ++p) {
+    for (const int32_t threads : {1, 3, 7}) {
+      ASSERT_EQ(Convert(s, paths[p], threads), expected)
+          << KernelPathName(paths[p]) << ", " << threads << " threads, mode " << s.mode << ", "
+          << s.width << "x" << s.height << ", round " << round << ": hue " << s.filter.hue
+          << " saturation " << s.filter.saturation << " gamma " << s.filter.gamma << " contrast "
+          << s.filter.contrast << " sharpness " << s.filter.sharpness << " brightness "
+          << s.filter.brightness;
+    }
+  }
+}
+
+TEST(KernelPaths, EveryPathAndThreadCountConvertsLikeTheReferences) {
   std::mt19937 random(20261212);
   // Odd and tiny heights: with 7 threads some bands get one row (or one row pair of the vertical
   // flip) and some none. The taller ones give bands of several pieces of the fused sharpening
@@ -176,19 +200,21 @@ TEST(KernelPaths, EveryPathAndThreadCountConvertsLikeTheReferences) {
   for (int32_t mode = 0; mode <= 5; ++mode) {
     for (const Case& size : sizes) {
       for (int32_t round = 0; round < 6; ++round) {
-        const Scenario s = MakeScenario({mode, size.width, size.height}, random);
-        const std::vector<uint8_t> expected = Convert(s, KernelPath::kReference, 1);
-        for (int32_t p = 0; p < path_count; ++p) {
-          for (const int32_t threads : {1, 3, 7}) {
-            ASSERT_EQ(Convert(s, paths[p], threads), expected)
-                << KernelPathName(paths[p]) << ", " << threads << " threads, mode " << mode << ", "
-                << size.width << "x" << size.height << ", round " << round << ": hue "
-                << s.filter.hue << " saturation " << s.filter.saturation << " gamma "
-                << s.filter.gamma << " contrast " << s.filter.contrast << " sharpness "
-                << s.filter.sharpness << " brightness " << s.filter.brightness;
-          }
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryPathLikeTheReferences(
+            MakeScenario({mode, size.width, size.height}, random), round));
       }
+    }
+  }
+}
+
+// Samples above 10 bits reach the sharpening unchanged only when nothing before it touched them
+// (16-bit gray, no tone step): the optimised kernels must find them there.
+TEST(KernelPaths, UntonedWideSamplesAreSharpenedLikeTheReferences) {
+  std::mt19937 random(1013);
+  for (const int32_t mode : {1, 4, 5}) {
+    for (int32_t round = 0; round < 4; ++round) {
+      ASSERT_NO_FATAL_FAILURE(
+          ExpectEveryPathLikeTheReferences(MakeScenario({mode, 41, 13}, random, true), round));
     }
   }
 }

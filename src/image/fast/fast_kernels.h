@@ -50,13 +50,17 @@ struct ToneStep {
 // Optionally brightness after it. With write_borders the two outer rows and columns of the
 // destination get the (brightened) source; otherwise they are not written. The fourth sample of
 // a 4-sample pixel stays as the destination has it: every step before keeps the picture's, so
-// the window's own may be anything.
+// the window's own may be anything, or the window may leave it out (3-sample source pixels for a
+// destination of 4).
 struct SharpenStep {
   int32_t amount = 0;  // 0 .. 30
   int32_t top = 255;
   bool brighten = false;
   float factor = 1.0F;
   bool write_borders = false;
+  // No source sample exceeds top (it comes from the demosaic or the tone step), so the kernel
+  // need not look for one.
+  bool source_in_range = false;
 };
 
 struct KernelSet {
