@@ -81,11 +81,11 @@ QUORIX_API int32_t QuorixExt_GetStreamStatistics(QuorixHandle camera,
  * after the other. A capture started with this choice gets a ring of 8 frames instead of 4 (11 MB
  * more at full size), so a delay of up to about seven frame times (a quarter of a second at full
  * size and 40 MHz) loses nothing; only a longer one overwrites frames (counted as skipped). The
- * price is latency: after a delay the application sees older frames
- * first. Applies to continuous capture (Quorix_StartPreview, Quorix_Preview,
- * Quorix_CallBackPreview): the order from the next frame, also while capture runs; the ring's
- * size from the next start. Trigger capture converts every triggered frame anyway. Not stored in
- * the settings. Thread safety: any thread, any time. Posts nothing, records nothing.
+ * price is latency: after a delay the application sees older frames first. Applies to continuous
+ * capture (Quorix_StartPreview, Quorix_Preview, Quorix_CallBackPreview): the order from the next
+ * frame, also while capture runs; the ring's size from the next start. Trigger capture converts
+ * every triggered frame anyway. Not stored in the settings. Thread safety: any thread, any time.
+ * Posts nothing, records nothing.
  */
 QUORIX_API int32_t QuorixExt_SetFrameDelivery(QuorixHandle camera, int32_t delivery);
 

@@ -17,8 +17,8 @@ namespace quorix {
 class CQuorixM41TQPLDSdk : public CQRXSdkLib {
  public:
   static constexpr int32_t kSensorWidth = 1360;
-  static constexpr int32_t kRingFrames = 4;
   static constexpr int32_t kSensorHeight = 1024;
+  static constexpr int32_t kRingFrames = 4;  // the continuous transfer's ring, by default
   static constexpr int32_t kGainMax = 1023;
   static constexpr int32_t kGainDefault = 512;
   static constexpr int32_t kExposureMin = 3;     // shutter line of the longest exposure
