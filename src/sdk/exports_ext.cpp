@@ -33,7 +33,7 @@ constexpr std::array<const char*, 14> kErrorTexts = {
 };
 
 // The frame queue's statuses, from QUORIX_EXT_ERR_UNKNOWN_HANDLE on.
-constexpr std::array<const char*, 10> kQueueStatusTexts = {
+constexpr std::array<const char*, 11> kQueueStatusTexts = {
     "unknown camera handle",
     "invalid argument: null pointer, record too small or value out of range",
     "the buffer is smaller than one image of the capture",
@@ -44,6 +44,7 @@ constexpr std::array<const char*, 10> kQueueStatusTexts = {
     "capture ended: the camera was unplugged or its frames could not be read",
     "not while capture runs",
     "out of memory",
+    "the file could not be written",
 };
 
 }  // namespace
