@@ -106,6 +106,34 @@ QUORIX_API int32_t QuorixExt_SetFrameDelivery(QuorixHandle camera, int32_t deliv
 QUORIX_API int32_t QuorixExt_GetFrameDelivery(QuorixHandle camera);
 
 /**
+ * @brief What a recording (Quorix_Record) kept: filled by QuorixExt_GetRecordingStatistics.
+ *
+ * Set @c size to sizeof(QuorixExtRecordingStatistics) first; fields past @c size are not written.
+ */
+typedef struct QuorixExtRecordingStatistics {
+  uint32_t size;               /**< bytes of this record, set by the caller (at least 8) */
+  uint32_t recording;          /**< 1 while the recording runs, else 0 */
+  uint64_t frames_captured;    /**< frames converted from the recording's first frame to its last */
+  uint64_t frames_written;     /**< frames in the file */
+  uint64_t frames_not_written; /**< frames_captured - frames_written */
+} QuorixExtRecordingStatistics;
+
+/**
+ * @brief Reads what the current or last recording of a camera kept.
+ *
+ * @return 1 when filled; 0 for an unknown handle, a null record or a size below 8.
+ *
+ * The recorder writes the newest finished image each time it is ready for one, at most one every
+ * 10 ms, so that writing never holds capture up: when the camera delivers faster than that, or
+ * the disk is slower than the camera, frames are passed over. They are not lost silently:
+ * frames_not_written counts them, and the file's rate is the one measured over the frames it
+ * holds, so the clip plays for as long as it was recorded. Thread safety: any thread, any time.
+ * Posts nothing, records nothing.
+ */
+QUORIX_API int32_t QuorixExt_GetRecordingStatistics(QuorixHandle camera,
+                                                    QuorixExtRecordingStatistics* statistics);
+
+/**
  * @defgroup frame_queue Frame queue
  * @brief Frames an application can hold: buffers of its own memory, filled in the order frames
  * arrive and handed back with each frame's record.
