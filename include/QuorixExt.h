@@ -33,7 +33,7 @@ typedef struct QuorixExtStreamStatistics {
   uint64_t frames_skipped;   /**< frames passed over for a newer one (slow consumer) */
   uint64_t failed_reads;     /**< frame reads that failed or frames that could not be taken */
   uint64_t short_reads;      /**< frame reads that delivered less than a whole frame */
-  uint64_t last_sequence;    /**< sequence number of the last converted frame, from 1 */
+  uint64_t last_sequence;    /**< the camera's number of the last converted frame */
   uint64_t last_arrival_us;  /**< when it arrived: monotonic clock, microseconds */
   int32_t frame_rate_tenths; /**< the rate QUORIX_MSG_FRAME reports, tenths of frames/s */
   int32_t reserved;          /**< 0 */
