@@ -163,6 +163,8 @@ QUORIX_API int32_t QuorixExt_GetFrameDelivery(QuorixHandle camera);
 #define QUORIX_EXT_ERR_BUSY 108
 /** @brief Out of memory. */
 #define QUORIX_EXT_ERR_MEMORY 109
+/** @brief The file could not be written (name, folder, disk). */
+#define QUORIX_EXT_ERR_FILE 110
 
 /** @brief Frame queue off: frames are not copied into queued buffers (the default). */
 #define QUORIX_EXT_QUEUE_OFF 0
@@ -289,6 +291,24 @@ QUORIX_API int32_t QuorixExt_FlushFrameQueue(QuorixHandle camera);
  * thread; the record is copied whole, never torn.
  */
 QUORIX_API int32_t QuorixExt_GetFrameRecord(const QuorixFrameInfo* info, QuorixExtFrame* frame);
+
+/**
+ * @brief Saves a frame the application holds into an image file, with the library's writers.
+ *
+ * @param frame a record QuorixExt_WaitFrame filled with QUORIX_EXT_OK, its buffer still held
+ * (not queued again).
+ * @param path the file name.
+ * @param format QUORIX_FILE_BMP, QUORIX_FILE_RAW, QUORIX_FILE_JPEG_100, QUORIX_FILE_JPEG_70,
+ * QUORIX_FILE_JPEG_20, QUORIX_FILE_PNG or QUORIX_FILE_TIFF.
+ * @return QUORIX_EXT_OK; QUORIX_EXT_ERR_ARGUMENT (null, a record without an image, a geometry the
+ * buffer cannot hold, an unknown format); QUORIX_EXT_ERR_MEMORY; QUORIX_EXT_ERR_FILE.
+ *
+ * The file is the same as Quorix_SaveImage writes for that image, and like it is written beside
+ * @p path and renamed over it only when complete. Needs no camera: frames saved on other threads
+ * while capture goes on keep the capture at its rate. Thread safety: any thread, several at once.
+ */
+QUORIX_API int32_t QuorixExt_SaveFrame(const QuorixExtFrame* frame, const char* path,
+                                       int32_t format);
 
 /** @} */
 
