@@ -327,11 +327,11 @@ static void stamp_buffer(GstQuorixSrc* self, GstBuffer* buffer, const QuorixExtF
     GST_DEBUG_OBJECT(self, "%u frames lost before frame %" G_GUINT64_FORMAT, frame->lost_before,
                      frame->sequence);
     if (GST_CLOCK_TIME_IS_VALID(pts) && GST_CLOCK_TIME_IS_VALID(self->last_pts)) {
+      /* The lost frames fell evenly between the two that came, whatever the camera's pace: the
+       * gap runs from the first of them to this frame. */
       const GstClockTime gap_start =
-          self->last_pts +
-          (GST_CLOCK_TIME_IS_VALID(self->frame_duration) ? self->frame_duration : 0);
-      if (pts > gap_start)
-        gst_pad_push_event(GST_BASE_SRC_PAD(self), gst_event_new_gap(gap_start, pts - gap_start));
+          self->last_pts + (pts - self->last_pts) / ((GstClockTime)frame->lost_before + 1);
+      gst_pad_push_event(GST_BASE_SRC_PAD(self), gst_event_new_gap(gap_start, pts - gap_start));
     }
   }
   GST_BUFFER_PTS(buffer) = pts;

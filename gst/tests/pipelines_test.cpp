@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,10 @@ struct PngCase {
   int32_t bits;
 };
 
+void PrintTo(const PngCase& c, std::ostream* out) {
+  *out << c.format;
+}
+
 class PngFramesTest : public QuorixSrcPipelineTest, public testing::WithParamInterface<PngCase> {};
 
 // quorixsrc num-buffers=30 ! videoconvert ! pngenc ! multifilesink: every file holds the pixels
@@ -209,9 +214,10 @@ GSocket* LoopbackSocket(uint16_t* port) {
 }
 
 // RTP raw video over 127.0.0.1 into a second pipeline: the frames arrive with the snapshot's
-// pixels. The sender is paced (wait-time) so that the loopback's socket buffer never overflows.
+// pixels. The sender is paced (wait-time), so the receiver takes each frame before the next.
 TEST_F(QuorixSrcPipelineTest, RtpOverTheLoopbackDeliversEqualFrames) {
-  constexpr int kWidthRtp = 320, kHeightRtp = 240, kFrames = 10;
+  // A frame (57600 bytes) fits the loopback socket's default receive buffer whole.
+  constexpr int kWidthRtp = 160, kHeightRtp = 120, kFrames = 10;
   UseFixedFrame(24);
   const QuorixHandle camera = Quorix_Initialize(nullptr);
   ASSERT_NE(camera, 0);
@@ -254,7 +260,8 @@ TEST_F(QuorixSrcPipelineTest, RtpOverTheLoopbackDeliversEqualFrames) {
     EXPECT_EQ(map.size, expected.size());
     EXPECT_TRUE(map.size == expected.size() &&
                 std::equal(expected.begin(), expected.end(), map.data))
-        << "frame " << received << " differs";
+        << "frame " << received << " differs at byte "
+        << (std::mismatch(expected.begin(), expected.end(), map.data).first - expected.begin());
     gst_buffer_unmap(buffer, &map);
     gst_sample_unref(sample);
     ++received;

@@ -1,6 +1,8 @@
 /* quorixsrc on an emulated camera, through GstCheck: caps of every colour mode, num-buffers,
  * timestamps and offsets, DISCONT after lost frames, properties, an unplugged camera and
  * repeated state changes. */
+#define _XOPEN_SOURCE 700 /* nftw */
+
 #include <gst/check/gstcheck.h>
 #include <gst/check/gstharness.h>
 #include <gst/video/video.h>
@@ -9,14 +11,33 @@
 #include <QuorixExt.h>
 
 #include <dirent.h>
+#include <ftw.h>
 #include <stdio.h>
 #include <string.h>
 
-/* Frames come 20 times faster than the camera's own pace, except where a test needs frames it
- * can keep up with. */
+static gchar* settings_folder;
+
+static int remove_entry(const char* path, const struct stat* info, int flag, struct FTW* walk) {
+  (void)info;
+  (void)flag;
+  (void)walk;
+  return remove(path);
+}
+
+/* Each test starts from an empty settings store (the element's camera saves its settings when it
+ * is released) and a fresh emulated camera, whose frames come 20 times faster than the camera's
+ * own pace unless the test needs frames it can keep up with. */
 static void camera_setup(void) {
+  settings_folder = g_dir_make_tmp("quorixsrc-test-XXXXXX", NULL);
+  fail_unless(settings_folder != NULL);
+  g_setenv("XDG_CONFIG_HOME", settings_folder, TRUE);
   fail_unless(QuorixEmu_Configure(1) == 1);
   fail_unless(QuorixEmu_SetSpeed(20.0) == 1);
+}
+
+static void camera_teardown(void) {
+  nftw(settings_folder, remove_entry, 8, FTW_DEPTH | FTW_PHYS);
+  g_clear_pointer(&settings_folder, g_free);
 }
 
 static GstHarness* start_harness(const gchar* launch, const gchar* caps) {
@@ -170,6 +191,34 @@ GST_START_TEST(test_timestamps_rise_and_offsets_are_frame_numbers) {
 
 GST_END_TEST
 
+/* In trigger mode each software trigger gives one frame; the caps carry no frame rate. */
+GST_START_TEST(test_software_trigger_gives_one_frame_each) {
+  GstHarness* h = start_harness("quorixsrc trigger-mode=true",
+                                "video/x-raw, format=GRAY8, width=320, height=240");
+  GstElement* src = harness_source(h);
+  guint frames = 0;
+  for (guint attempt = 0; frames < 3 && attempt < 500; attempt++) {
+    gboolean triggered = FALSE;
+    g_signal_emit_by_name(src, "software-trigger", &triggered);
+    fail_unless(triggered);
+    g_usleep(10000);
+    GstBuffer* buffer;
+    while ((buffer = gst_harness_try_pull(h)) != NULL) {
+      frames++;
+      gst_buffer_unref(buffer);
+    }
+  }
+  fail_unless(frames >= 3);
+  GstCaps* caps = gst_pad_get_current_caps(h->sinkpad);
+  GstVideoInfo info;
+  fail_unless(gst_video_info_from_caps(&info, caps));
+  fail_unless_equals_int(GST_VIDEO_INFO_FPS_N(&info), 0);
+  gst_caps_unref(caps);
+  gst_object_unref(src);
+  gst_harness_teardown(h);
+}
+GST_END_TEST
+
 /* True when a GAP event is among the events the harness received so far. */
 static gboolean take_gap_event(GstHarness* h) {
   gboolean gap = FALSE;
@@ -183,14 +232,13 @@ static gboolean take_gap_event(GstHarness* h) {
 
 typedef enum {
   LOSS_HELD_BUFFERS, /* downstream keeps every buffer of the pool */
-  LOSS_SHORT_READS,  /* the camera delivers two half frames */
+  LOSS_SHORT_READ,   /* the camera delivers half a frame; capture goes on */
 } LossCase;
 
 GST_START_TEST(test_lost_frames_give_discont_and_gap) {
   const LossCase loss = (LossCase)__i__;
   fail_unless(QuorixEmu_SetSpeed(2.0) == 1);
-  GstHarness* h = start_harness("quorixsrc buffers=2 wait-time=0",
-                                "video/x-raw, format=GRAY8, width=320, height=240");
+  GstHarness* h = start_harness("quorixsrc buffers=2 wait-time=0", "video/x-raw, format=GRAY8");
   GstBuffer* first = gst_harness_pull(h);
   GstBuffer* second = gst_harness_pull(h);
   fail_unless(first != NULL && second != NULL);
@@ -203,13 +251,15 @@ GST_START_TEST(test_lost_frames_give_discont_and_gap) {
     const gint64 sequence = QuorixEmu_GetCounter(0, QUORIX_EMU_COUNTER_LAST_SEQUENCE);
     while (QuorixEmu_GetCounter(0, QUORIX_EMU_COUNTER_LAST_SEQUENCE) < sequence + 4) g_usleep(1000);
   } else {
-    fail_unless(QuorixEmu_InjectFault(0, QUORIX_EMU_FAULT_SHORT_READ, 2) == 1);
+    fail_unless(QuorixEmu_InjectFault(0, QUORIX_EMU_FAULT_SHORT_READ, 1) == 1);
   }
   gst_buffer_unref(first);
   gst_buffer_unref(second);
 
-  /* The first buffer after the loss is marked and preceded by a gap. */
+  /* The first buffer after the loss is marked, numbered past the lost frames and preceded by a
+   * gap; the statistics name the reason. */
   gboolean gap = FALSE;
+  guint64 last_offset = held_offset;
   for (;;) {
     GstBuffer* buffer = gst_harness_pull(h);
     fail_unless(buffer != NULL);
@@ -217,14 +267,24 @@ GST_START_TEST(test_lost_frames_give_discont_and_gap) {
     const gboolean discont = GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DISCONT);
     const guint64 offset = GST_BUFFER_OFFSET(buffer);
     gst_buffer_unref(buffer);
-    if (offset > held_offset + 1 && (discont || loss == LOSS_HELD_BUFFERS)) {
-      fail_unless(discont);
+    if (discont) {
+      fail_unless(offset > last_offset + 1);
       fail_unless(gap);
       break;
     }
-    fail_if(discont);
+    fail_unless_equals_uint64(offset, last_offset + 1);
     fail_unless(offset < held_offset + 50, "no loss seen");
+    last_offset = offset;
   }
+  GstElement* src = harness_source(h);
+  GstStructure* stats = NULL;
+  g_object_get(src, "stats", &stats, NULL);
+  guint64 lost = 0;
+  fail_unless(gst_structure_get_uint64(
+      stats, loss == LOSS_HELD_BUFFERS ? "lost-no-buffer" : "lost-failed-read", &lost));
+  fail_unless(lost >= 1);
+  gst_structure_free(stats);
+  gst_object_unref(src);
   gst_harness_teardown(h);
 }
 
@@ -240,7 +300,7 @@ typedef struct {
 
 static const PropertyCase property_cases[] = {
     {"clock", 2, 0},
-    {"exposure", 20000, 25}, /* one line at 40 MHz is 44.75 us */
+    {"exposure", 20000, 45}, /* one line at 40 MHz is 44.75 us */
     {"gain", 700, 0},
     {"auto-exposure", 0, 0},
     {"brightness", -40, 0},
@@ -430,27 +490,28 @@ GST_END_TEST
 static Suite* quorixsrc_suite(void) {
   Suite* s = suite_create("quorixsrc");
   TCase* caps = tcase_create("caps");
-  tcase_add_checked_fixture(caps, camera_setup, NULL);
+  tcase_add_checked_fixture(caps, camera_setup, camera_teardown);
   tcase_add_loop_test(caps, test_caps_for_every_colour_mode, 0, G_N_ELEMENTS(mode_cases));
   tcase_add_test(caps, test_default_caps_are_the_whole_sensor);
   suite_add_tcase(s, caps);
 
   TCase* streaming = tcase_create("streaming");
-  tcase_add_checked_fixture(streaming, camera_setup, NULL);
+  tcase_add_checked_fixture(streaming, camera_setup, camera_teardown);
   tcase_add_test(streaming, test_num_buffers_ends_with_eos);
   tcase_add_test(streaming, test_timestamps_rise_and_offsets_are_frame_numbers);
+  tcase_add_test(streaming, test_software_trigger_gives_one_frame_each);
   tcase_add_loop_test(streaming, test_lost_frames_give_discont_and_gap, LOSS_HELD_BUFFERS,
-                      LOSS_SHORT_READS + 1);
+                      LOSS_SHORT_READ + 1);
   suite_add_tcase(s, streaming);
 
   TCase* properties = tcase_create("properties");
-  tcase_add_checked_fixture(properties, camera_setup, NULL);
+  tcase_add_checked_fixture(properties, camera_setup, camera_teardown);
   tcase_add_test(properties, test_properties_round_trip);
   tcase_add_test(properties, test_statistics_messages);
   suite_add_tcase(s, properties);
 
   TCase* errors = tcase_create("errors");
-  tcase_add_checked_fixture(errors, camera_setup, NULL);
+  tcase_add_checked_fixture(errors, camera_setup, camera_teardown);
   tcase_set_timeout(errors, 120);
   tcase_add_test(errors, test_unplug_posts_error_with_library_text);
   tcase_add_test(errors, test_missing_camera_fails_to_start);
