@@ -272,7 +272,6 @@ static gboolean start_capture(GstQuorixSrc* self) {
     return FALSE;
   }
   self->capturing = TRUE;
-  self->have_last = FALSE;
   self->last_stats_us = g_get_monotonic_time();
   return TRUE;
 }
@@ -322,7 +321,9 @@ static void stamp_buffer(GstQuorixSrc* self, GstBuffer* buffer, const QuorixExtF
       pts <= self->last_pts)
     pts = self->last_pts + 1; /* a clock other than the system clock may jitter */
 
-  if (frame->lost_before > 0 && self->have_last) {
+  const gboolean lost = frame->lost_before > 0 || self->discont_pending;
+  self->discont_pending = FALSE;
+  if (lost && self->have_last) {
     GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
     GST_DEBUG_OBJECT(self, "%u frames lost before frame %" G_GUINT64_FORMAT, frame->lost_before,
                      frame->sequence);
@@ -330,7 +331,7 @@ static void stamp_buffer(GstQuorixSrc* self, GstBuffer* buffer, const QuorixExtF
       /* The lost frames fell evenly between the two that came, whatever the camera's pace: the
        * gap runs from the first of them to this frame. */
       const GstClockTime gap_start =
-          self->last_pts + (pts - self->last_pts) / ((GstClockTime)frame->lost_before + 1);
+          self->last_pts + (pts - self->last_pts) / ((GstClockTime)MAX(frame->lost_before, 1) + 1);
       gst_pad_push_event(GST_BASE_SRC_PAD(self), gst_event_new_gap(gap_start, pts - gap_start));
     }
   }
@@ -360,6 +361,11 @@ static GstFlowReturn capture_ended(GstQuorixSrc* self, QuorixHandle camera, gint
 static GstFlowReturn gst_quorix_src_create(GstPushSrc* src, GstBuffer** out) {
   GstQuorixSrc* self = GST_QUORIX_SRC(src);
   const QuorixHandle camera = current_camera(self);
+  if (g_atomic_int_compare_and_exchange(&self->stale, 1, 0) && self->capturing) {
+    /* Capture starts afresh: the library's own ring may hold old frames too. */
+    stop_capture(self);
+    self->discont_pending = TRUE;
+  }
   if (!self->capturing && !start_capture(self)) return GST_FLOW_ERROR;
 
   gboolean ending = FALSE; /* buffers come back with an end status: queue no more */
@@ -462,6 +468,8 @@ static gboolean gst_quorix_src_start(GstBaseSrc* src) {
   self->bits = 0;
   self->capturing = FALSE;
   self->have_last = FALSE;
+  self->discont_pending = FALSE;
+  g_atomic_int_set(&self->stale, 0);
   g_atomic_int_set(&self->flushing, 0);
   return TRUE;
 }
@@ -472,10 +480,11 @@ static gboolean gst_quorix_src_stop(GstBaseSrc* src) {
   GST_OBJECT_LOCK(self);
   const QuorixHandle camera = self->camera;
   self->camera = 0;
+  self->bits = 0;
+  self->pool_size = 0;
   GST_OBJECT_UNLOCK(self);
   if (camera != 0) Quorix_Release(camera);
   gst_clear_object(&self->pool);
-  self->bits = 0;
   return TRUE;
 }
 
@@ -512,7 +521,9 @@ static gboolean gst_quorix_src_set_caps(GstBaseSrc* src, GstCaps* caps) {
     return FALSE;
   }
   self->info = info;
+  GST_OBJECT_LOCK(self);
   self->bits = bits;
+  GST_OBJECT_UNLOCK(self);
   gint numerator = 0, denominator = 1;
   nominal_frame_rate(current_clock(self), info.width, info.height, &numerator, &denominator);
   self->frame_duration = trigger_mode
@@ -533,8 +544,13 @@ static gboolean gst_quorix_src_decide_allocation(GstBaseSrc* src, GstQuery* quer
   gst_query_parse_allocation(query, &caps, NULL);
   if (caps == NULL) return FALSE;
 
+  /* Downstream may hold some buffers for good (a sink's last frame): the camera keeps the
+   * property's number besides. */
+  guint downstream_min = 0;
+  if (gst_query_get_n_allocation_pools(query) > 0)
+    gst_query_parse_nth_allocation_pool(query, 0, NULL, NULL, &downstream_min, NULL);
   GST_OBJECT_LOCK(self);
-  const guint count = self->buffer_count;
+  const guint count = self->buffer_count + MIN(downstream_min, 32u);
   GST_OBJECT_UNLOCK(self);
   const guint size = (guint)GST_VIDEO_INFO_SIZE(&self->info);
 
@@ -552,6 +568,9 @@ static gboolean gst_quorix_src_decide_allocation(GstBaseSrc* src, GstQuery* quer
   gst_query_add_allocation_pool(query, pool, size, count, count);
   gst_object_replace((GstObject**)&self->pool, GST_OBJECT(pool));
   gst_object_unref(pool);
+  GST_OBJECT_LOCK(self);
+  self->pool_size = count;
+  GST_OBJECT_UNLOCK(self);
   return TRUE;
 }
 
@@ -567,7 +586,7 @@ static gboolean gst_quorix_src_query(GstBaseSrc* src, GstQuery* query) {
      * keeps within a frame period; the pool holds buffer-count frames at most. */
     const GstClockTime period = gst_util_uint64_scale_int(GST_SECOND, denominator, numerator);
     GST_OBJECT_LOCK(self);
-    const guint count = self->buffer_count;
+    const guint count = self->pool_size > 0 ? self->pool_size : self->buffer_count;
     GST_OBJECT_UNLOCK(self);
     gst_query_set_latency(query, TRUE, period, period * count);
     return TRUE;
@@ -581,8 +600,19 @@ static gboolean gst_quorix_src_unlock(GstBaseSrc* src) {
 }
 
 static gboolean gst_quorix_src_unlock_stop(GstBaseSrc* src) {
-  g_atomic_int_set(&GST_QUORIX_SRC(src)->flushing, 0);
+  GstQuorixSrc* self = GST_QUORIX_SRC(src);
+  g_atomic_int_set(&self->stale, 1);
+  g_atomic_int_set(&self->flushing, 0);
   return TRUE;
+}
+
+/* A live source sends nothing while paused, but the camera goes on: the frames that waited
+ * meanwhile (or before a flush) are stale. */
+static GstStateChangeReturn gst_quorix_src_change_state(GstElement* element,
+                                                        GstStateChange transition) {
+  if (transition == GST_STATE_CHANGE_PLAYING_TO_PAUSED)
+    g_atomic_int_set(&GST_QUORIX_SRC(element)->stale, 1);
+  return GST_ELEMENT_CLASS(gst_quorix_src_parent_class)->change_state(element, transition);
 }
 
 static gboolean gst_quorix_src_software_trigger(GstQuorixSrc* self) {
@@ -852,6 +882,7 @@ static void gst_quorix_src_class_init(GstQuorixSrcClass* klass) {
                                         "Quorix SDK developers");
   gst_element_class_add_static_pad_template(element_class, &src_template);
 
+  element_class->change_state = GST_DEBUG_FUNCPTR(gst_quorix_src_change_state);
   basesrc_class->start = GST_DEBUG_FUNCPTR(gst_quorix_src_start);
   basesrc_class->stop = GST_DEBUG_FUNCPTR(gst_quorix_src_stop);
   basesrc_class->get_caps = GST_DEBUG_FUNCPTR(gst_quorix_src_get_caps);

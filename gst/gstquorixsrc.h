@@ -53,7 +53,10 @@ struct _GstQuorixSrc {
   gboolean have_last;
   GstClockTime last_pts;
   gint64 last_stats_us;
-  gint flushing; /* atomic: unlock() asks create() to return */
+  gint flushing;            /* atomic: unlock() asks create() to return */
+  gint stale;               /* atomic: frames taken before a pause or flush are to be dropped */
+  gboolean discont_pending; /* capture restarted: the next buffer follows a gap */
+  guint pool_size;          /* buffers of the pool; the object lock guards it */
 };
 
 G_END_DECLS

@@ -90,8 +90,8 @@ static GType boolean_type(void) {
 }
 
 static const QuorixCameraSetting quorix_settings[] = {
-    {"clock", "Sensor pixel clock; sets the frame rate", gst_quorix_clock_get_type, 0, 2, 0,
-     get_clock, Quorix_SetHalfClock, FALSE},
+    {"clock", "Sensor pixel clock, from the next start; sets the frame rate",
+     gst_quorix_clock_get_type, 0, 2, 0, get_clock, Quorix_SetHalfClock, FALSE},
     {"exposure", "Exposure time in microseconds (3 to 1070 lines at the clock)", int_type, 0,
      G_MAXINT, 75056, Quorix_GetRealExposureTime, Quorix_SetRealExposureTime, FALSE},
     {"gain", "Analog gain (512: unity)", int_type, 0, 1023, 512, Quorix_GetGlobalGain,

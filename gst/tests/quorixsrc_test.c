@@ -459,6 +459,40 @@ static void count_buffer(GstElement* sink, GstBuffer* buffer, GstPad* pad, gpoin
   g_atomic_int_inc((gint*)counter);
 }
 
+/* A live pipeline paused and played again goes on with frames taken after the pause, not with
+ * those that waited in the pool meanwhile. */
+GST_START_TEST(test_pause_and_play_again_streams_fresh_frames) {
+  GstElement* pipeline = gst_parse_launch(
+      "quorixsrc ! video/x-raw, format=GRAY8, width=320, height=240 ! "
+      "fakesink name=sink signal-handoffs=true",
+      NULL);
+  fail_unless(pipeline != NULL);
+  GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+  gint buffers = 0;
+  g_signal_connect(sink, "handoff", G_CALLBACK(count_buffer), &buffers);
+  fail_unless(gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
+  while (g_atomic_int_get(&buffers) < 3) g_usleep(1000);
+  fail_unless(gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE);
+  fail_unless(gst_element_get_state(pipeline, NULL, NULL, 5 * GST_SECOND) !=
+              GST_STATE_CHANGE_FAILURE);
+  g_usleep(100000);
+  const gint64 sequence_at_play = QuorixEmu_GetCounter(0, QUORIX_EMU_COUNTER_LAST_SEQUENCE);
+  const gint paused_count = g_atomic_int_get(&buffers);
+  fail_unless(gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
+  while (g_atomic_int_get(&buffers) < paused_count + 3) g_usleep(1000);
+  GstSample* sample = NULL;
+  g_object_get(sink, "last-sample", &sample, NULL);
+  fail_unless(sample != NULL);
+  fail_unless((gint64)GST_BUFFER_OFFSET(gst_sample_get_buffer(sample)) > sequence_at_play,
+              "frame %" G_GUINT64_FORMAT " after %" G_GINT64_FORMAT,
+              GST_BUFFER_OFFSET(gst_sample_get_buffer(sample)), sequence_at_play);
+  gst_sample_unref(sample);
+  fail_unless_equals_int(gst_element_set_state(pipeline, GST_STATE_NULL), GST_STATE_CHANGE_SUCCESS);
+  gst_object_unref(sink);
+  gst_object_unref(pipeline);
+}
+GST_END_TEST
+
 /* Every cycle streams at least one frame; nothing may pile up: no device handle, no file, and
  * under AddressSanitizer no memory. */
 GST_START_TEST(test_state_cycles_leave_nothing_behind) {
@@ -510,13 +544,14 @@ static Suite* quorixsrc_suite(void) {
   tcase_add_test(properties, test_statistics_messages);
   suite_add_tcase(s, properties);
 
-  TCase* errors = tcase_create("errors");
-  tcase_add_checked_fixture(errors, camera_setup, camera_teardown);
-  tcase_set_timeout(errors, 120);
-  tcase_add_test(errors, test_unplug_posts_error_with_library_text);
-  tcase_add_test(errors, test_missing_camera_fails_to_start);
-  tcase_add_test(errors, test_state_cycles_leave_nothing_behind);
-  suite_add_tcase(s, errors);
+  TCase* lifecycle = tcase_create("lifecycle");
+  tcase_add_checked_fixture(lifecycle, camera_setup, camera_teardown);
+  tcase_set_timeout(lifecycle, 120);
+  tcase_add_test(lifecycle, test_unplug_posts_error_with_library_text);
+  tcase_add_test(lifecycle, test_missing_camera_fails_to_start);
+  tcase_add_test(lifecycle, test_pause_and_play_again_streams_fresh_frames);
+  tcase_add_test(lifecycle, test_state_cycles_leave_nothing_behind);
+  suite_add_tcase(s, lifecycle);
   return s;
 }
 
