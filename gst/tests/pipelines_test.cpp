@@ -81,10 +81,11 @@ RunResult RunPipeline(const std::string& description, GstClockTime limit = 60 * 
 class QuorixSrcPipelineTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // This build's plugin, and a registry of the process's own (tests run in parallel).
-    static ScratchFolder registry_folder;
+    // This build's plugin and registry (written before by the GstQuorixSrc.registry test), read
+    // in this process: the scanner program could not load a sanitized plugin.
     g_setenv("GST_PLUGIN_PATH", QUORIX_GST_PLUGIN_DIR, TRUE);
-    g_setenv("GST_REGISTRY", registry_folder.Path("registry.bin").c_str(), TRUE);
+    g_setenv("GST_REGISTRY", QUORIX_GST_REGISTRY, TRUE);
+    g_setenv("GST_REGISTRY_FORK", "no", TRUE);
     gst_init(nullptr, nullptr);
   }
 
