@@ -236,7 +236,8 @@ static GstCaps* gst_quorix_src_fixate(GstBaseSrc* src, GstCaps* caps) {
 
 static void stop_capture(GstQuorixSrc* self) {
   const QuorixHandle camera = current_camera(self);
-  if (camera != 0 && (self->capturing || quorix_buffer_slots_count(self->slots) > 0)) {
+  if (camera != 0) {
+    /* Also after capture ended by itself: the library waits for the stop. */
     Quorix_StopPreview(camera);
     /* After this the library keeps no pointer into the pool's memory. */
     QuorixExt_FlushFrameQueue(camera);
@@ -402,8 +403,12 @@ static GstFlowReturn gst_quorix_src_create(GstPushSrc* src, GstBuffer** out) {
         gst_buffer_unmap(buffer, &map);
         gst_buffer_unref(buffer);
       }
-      if (status == QUORIX_EXT_ERR_BUFFER_TOO_SMALL)
-        continue; /* cannot happen with buffers sized from the caps; the next one */
+      if (status == QUORIX_EXT_ERR_BUFFER_TOO_SMALL) {
+        /* The pool's buffers are sized from the caps that set the window: a fault. */
+        GST_ELEMENT_ERROR(self, RESOURCE, FAILED, ("The camera's frames outgrew the buffers"),
+                          ("%s", QuorixExt_ErrorText(status)));
+        return GST_FLOW_ERROR;
+      }
       if (frame.buffer != NULL) {
         ending = TRUE; /* the others come back before the end status itself */
         continue;

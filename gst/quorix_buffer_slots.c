@@ -68,7 +68,3 @@ void quorix_buffer_slots_release_all(QuorixBufferSlots* slots) {
   }
   g_array_set_size(slots->held, 0);
 }
-
-guint quorix_buffer_slots_count(const QuorixBufferSlots* slots) {
-  return slots->held->len;
-}

@@ -27,9 +27,6 @@ GstBuffer* quorix_buffer_slots_take(QuorixBufferSlots* slots, gpointer data, Gst
  * (capture stopped and QuorixExt_FlushFrameQueue done). */
 void quorix_buffer_slots_release_all(QuorixBufferSlots* slots);
 
-/* Buffers with the library now. */
-guint quorix_buffer_slots_count(const QuorixBufferSlots* slots);
-
 G_END_DECLS
 
 #endif /* QUORIX_BUFFER_SLOTS_H */
