@@ -147,17 +147,12 @@ static gint clock_hertz(gint clock) {
   }
 }
 
-/* The camera's pixel clock setting: the property when set, else what the camera says. */
+/* The pixel clock the next capture runs at: the element always sets it. */
 static gint current_clock(GstQuorixSrc* self) {
   GST_OBJECT_LOCK(self);
-  const gboolean chosen = (self->settings_set & 1) != 0; /* the clock is the first setting */
-  const gint chosen_value = self->setting_values[0];
-  const QuorixHandle camera = self->camera;
+  const gint clock = self->setting_values[0]; /* the clock is the first setting */
   GST_OBJECT_UNLOCK(self);
-  if (chosen || camera == 0) return chosen_value;
-  int32_t valid = 0;
-  const int32_t clock = Quorix_GetHalfClock(camera, &valid);
-  return valid ? clock : 0;
+  return clock;
 }
 
 /* Nominal frame rate: a frame transfers width x height pixels rounded up to 1024, one per pixel
@@ -713,7 +708,7 @@ static void gst_quorix_src_get_property(GObject* object, guint prop_id, GValue* 
     gint v = self->setting_values[i];
     const QuorixHandle camera = self->camera;
     GST_OBJECT_UNLOCK(self);
-    if (camera != 0) {
+    if (camera != 0 && settings[i].get != NULL) {
       /* An open camera answers for itself (the exposure time comes back in whole lines). */
       int32_t valid = 0;
       const int32_t read = settings[i].get(camera, &valid);

@@ -76,11 +76,6 @@ static int32_t get_frame_delivery(QuorixHandle camera, int32_t* valid) {
   return delivery;
 }
 
-/* The library takes any clock value; only 0, 1 and 2 mean something (the enum keeps to them). */
-static int32_t get_clock(QuorixHandle camera, int32_t* valid) {
-  return Quorix_GetHalfClock(camera, valid);
-}
-
 static GType int_type(void) {
   return G_TYPE_INT;
 }
@@ -90,8 +85,10 @@ static GType boolean_type(void) {
 }
 
 static const QuorixCameraSetting quorix_settings[] = {
+    /* Always applied: the library reads back the sensor's clock, not the setting the next start
+     * uses, and the caps' frame rate depends on it. */
     {"clock", "Sensor pixel clock, from the next start; sets the frame rate",
-     gst_quorix_clock_get_type, 0, 2, 0, get_clock, Quorix_SetHalfClock, FALSE},
+     gst_quorix_clock_get_type, 0, 2, 2, NULL, Quorix_SetHalfClock, TRUE},
     {"exposure", "Exposure time in microseconds (3 to 1070 lines at the clock)", int_type, 0,
      G_MAXINT, 75056, Quorix_GetRealExposureTime, Quorix_SetRealExposureTime, FALSE},
     {"gain", "Analog gain (512: unity)", int_type, 0, 1023, 512, Quorix_GetGlobalGain,

@@ -29,7 +29,7 @@ typedef struct {
   /* The library's own default for a camera with nothing stored. A setting the application does
    * not set keeps the camera's stored value, except when apply_default is set. */
   gint default_value;
-  int32_t (*get)(QuorixHandle camera, int32_t* valid);
+  int32_t (*get)(QuorixHandle camera, int32_t* valid); /* NULL: the element's value */
   int32_t (*set)(QuorixHandle camera, int32_t value);
   gboolean apply_default;
 } QuorixCameraSetting;
