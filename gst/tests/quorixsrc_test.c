@@ -140,6 +140,24 @@ GST_START_TEST(test_default_caps_are_the_whole_sensor) {
 
 GST_END_TEST
 
+/* Offsets place the window; the largest window left over is the default. */
+GST_START_TEST(test_offsets_leave_the_rest_of_the_sensor) {
+  GstHarness* h =
+      start_harness("quorixsrc offset-x=1000 offset-y=900", "video/x-raw, format=GRAY8");
+  GstBuffer* buffer = gst_harness_pull(h);
+  fail_unless(buffer != NULL);
+  GstCaps* negotiated = gst_pad_get_current_caps(h->sinkpad);
+  GstVideoInfo info;
+  fail_unless(gst_video_info_from_caps(&info, negotiated));
+  fail_unless_equals_int(GST_VIDEO_INFO_WIDTH(&info), 360);
+  fail_unless_equals_int(GST_VIDEO_INFO_HEIGHT(&info), 124);
+  fail_unless_equals_int(gst_buffer_get_size(buffer), 360 * 124);
+  gst_caps_unref(negotiated);
+  gst_buffer_unref(buffer);
+  gst_harness_teardown(h);
+}
+GST_END_TEST
+
 /* ---- Streaming ---- */
 
 GST_START_TEST(test_num_buffers_ends_with_eos) {
@@ -385,6 +403,22 @@ GST_START_TEST(test_statistics_messages) {
 
 GST_END_TEST
 
+/* The camera property picks the instance: the second of two cameras streams, the first stays
+ * idle. */
+GST_START_TEST(test_camera_property_picks_the_instance) {
+  fail_unless(QuorixEmu_Configure(2) == 1);
+  fail_unless(QuorixEmu_SetSpeed(20.0) == 1);
+  GstHarness* h =
+      start_harness("quorixsrc camera=1", "video/x-raw, format=GRAY8, width=320, height=240");
+  GstBuffer* buffer = gst_harness_pull(h);
+  fail_unless(buffer != NULL);
+  fail_unless(QuorixEmu_GetCounter(1, QUORIX_EMU_COUNTER_FRAMES_DELIVERED) >= 1);
+  fail_unless_equals_int64(QuorixEmu_GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED), 0);
+  gst_buffer_unref(buffer);
+  gst_harness_teardown(h);
+}
+GST_END_TEST
+
 /* ---- Errors and state changes ---- */
 
 GST_START_TEST(test_unplug_posts_error_with_library_text) {
@@ -527,6 +561,7 @@ static Suite* quorixsrc_suite(void) {
   tcase_add_checked_fixture(caps, camera_setup, camera_teardown);
   tcase_add_loop_test(caps, test_caps_for_every_colour_mode, 0, G_N_ELEMENTS(mode_cases));
   tcase_add_test(caps, test_default_caps_are_the_whole_sensor);
+  tcase_add_test(caps, test_offsets_leave_the_rest_of_the_sensor);
   suite_add_tcase(s, caps);
 
   TCase* streaming = tcase_create("streaming");
@@ -549,6 +584,7 @@ static Suite* quorixsrc_suite(void) {
   tcase_set_timeout(lifecycle, 120);
   tcase_add_test(lifecycle, test_unplug_posts_error_with_library_text);
   tcase_add_test(lifecycle, test_missing_camera_fails_to_start);
+  tcase_add_test(lifecycle, test_camera_property_picks_the_instance);
   tcase_add_test(lifecycle, test_pause_and_play_again_streams_fresh_frames);
   tcase_add_test(lifecycle, test_state_cycles_leave_nothing_behind);
   suite_add_tcase(s, lifecycle);
