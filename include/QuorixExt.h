@@ -33,7 +33,7 @@ typedef struct QuorixExtStreamStatistics {
   uint64_t frames_skipped;   /**< frames passed over for a newer one (slow consumer) */
   uint64_t failed_reads;     /**< frame reads that failed or frames that could not be taken */
   uint64_t short_reads;      /**< frame reads that delivered less than a whole frame */
-  uint64_t last_sequence;    /**< sequence number of the last converted frame, from 1 */
+  uint64_t last_sequence;    /**< the camera's number of the last converted frame */
   uint64_t last_arrival_us;  /**< when it arrived: monotonic clock, microseconds */
   int32_t frame_rate_tenths; /**< the rate QUORIX_MSG_FRAME reports, tenths of frames/s */
   int32_t reserved;          /**< 0 */
@@ -104,6 +104,34 @@ QUORIX_API int32_t QuorixExt_SetFrameDelivery(QuorixHandle camera, int32_t deliv
  * Thread safety: any thread, any time. Posts nothing, records nothing.
  */
 QUORIX_API int32_t QuorixExt_GetFrameDelivery(QuorixHandle camera);
+
+/**
+ * @brief What a recording (Quorix_Record) kept: filled by QuorixExt_GetRecordingStatistics.
+ *
+ * Set @c size to sizeof(QuorixExtRecordingStatistics) first; fields past @c size are not written.
+ */
+typedef struct QuorixExtRecordingStatistics {
+  uint32_t size;               /**< bytes of this record, set by the caller (at least 8) */
+  uint32_t recording;          /**< 1 while the recording runs, else 0 */
+  uint64_t frames_captured;    /**< frames converted from the recording's first frame to its last */
+  uint64_t frames_written;     /**< frames in the file */
+  uint64_t frames_not_written; /**< frames_captured - frames_written */
+} QuorixExtRecordingStatistics;
+
+/**
+ * @brief Reads what the current or last recording of a camera kept.
+ *
+ * @return 1 when filled; 0 for an unknown handle, a null record or a size below 8.
+ *
+ * The recorder writes the newest finished image each time it is ready for one, at most one every
+ * 10 ms, so that writing never holds capture up: when the camera delivers faster than that, or
+ * the disk is slower than the camera, frames are passed over. They are not lost silently:
+ * frames_not_written counts them, and the file's rate is the one measured over the frames it
+ * holds, so the clip plays for as long as it was recorded. Thread safety: any thread, any time.
+ * Posts nothing, records nothing.
+ */
+QUORIX_API int32_t QuorixExt_GetRecordingStatistics(QuorixHandle camera,
+                                                    QuorixExtRecordingStatistics* statistics);
 
 /**
  * @defgroup frame_queue Frame queue

@@ -2,6 +2,7 @@
 // them records or posts an error, so they are safe to call at any time.
 #include "QuorixExt.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -84,6 +85,22 @@ QUORIX_API int32_t QuorixExt_GetStreamStatistics(QuorixHandle camera,
     // A caller built against a shorter record gets only the fields it knows.
     const size_t bytes = statistics->size < sizeof full ? statistics->size : sizeof full;
     std::memcpy(statistics, &full, bytes);
+    return 1;
+  });
+}
+
+QUORIX_API int32_t QuorixExt_GetRecordingStatistics(QuorixHandle camera,
+                                                    QuorixExtRecordingStatistics* statistics) {
+  if (statistics == nullptr || statistics->size < 8) return 0;
+  return WithCamera(camera, 0, [&](CQuorix& c) {
+    const quorix::AviRecorder& recorder = c.recorder();
+    QuorixExtRecordingStatistics full{};
+    full.size = statistics->size;
+    full.recording = recorder.recording() ? 1 : 0;
+    full.frames_written = recorder.frames_written();
+    full.frames_captured = std::max<uint64_t>(recorder.frames_captured(), full.frames_written);
+    full.frames_not_written = full.frames_captured - full.frames_written;
+    std::memcpy(statistics, &full, std::min<size_t>(statistics->size, sizeof full));
     return 1;
   });
 }

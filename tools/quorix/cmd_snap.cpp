@@ -126,6 +126,7 @@ int32_t BufferCount(int64_t image_bytes, int32_t count) {
 void SnapBurst(Session& session, const FileFormat& format, const std::filesystem::path& output,
                int32_t bits, bool per_mode, int32_t count, bool every_frame) {
   const QuorixHandle h = session.handle();
+  NumberedName(output, bits, per_mode, 0, true);  // a bad name fails here, before any frame
   QueuedStream stream(session, BufferCount(QuorixExt_GetBufferSize(h, 1, nullptr), count),
                       every_frame);
   std::mutex mutex;
@@ -141,8 +142,13 @@ void SnapBurst(Session& session, const FileFormat& format, const std::filesystem
       const auto [index, frame] = work.front();
       work.pop_front();
       lock.unlock();
-      const std::string name = NumberedName(output, bits, per_mode, index, true);
-      const int32_t status = QuorixExt_SaveFrame(&frame, name.c_str(), format.code);
+      std::string name;
+      int32_t status = QUORIX_EXT_ERR_MEMORY;
+      try {
+        name = NumberedName(output, bits, per_mode, index, true);
+        status = QuorixExt_SaveFrame(&frame, name.c_str(), format.code);
+      } catch (const std::exception&) {
+      }
       lock.lock();
       if (status != QUORIX_EXT_OK) {
         if (failure.empty())
