@@ -23,6 +23,7 @@
 #include "QuorixEmu.h"
 #include "QuorixExt.h"
 #include "QuorixSdk.h"
+#include "end_to_end_camera.h"
 
 namespace {
 
@@ -36,47 +37,35 @@ double ProcessCpuSeconds() {
   return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
-// The end-to-end program's loop, for the given span of real time. Both sides count the CPU time
-// from opening the camera to releasing it.
+// The end-to-end program's loop on its camera, for the given span of real time. Both sides count
+// the CPU time from opening the camera to releasing it.
 Segment RunCallBackPreview(double seconds) {
-  QuorixEmu_Configure(1);
   QuorixWindow window = QuorixLinux_CreateWindow();
   Segment segment;
   const double cpu_start = ProcessCpuSeconds();
-  const QuorixHandle camera = Quorix_Initialize(window);
-  Quorix_SetColorMode(camera, 24);
-  Quorix_SetHalfClock(camera, 2);
-  Quorix_SetWaitTime(camera, 0);
-  Quorix_SetMirrorH(camera, 1);
-  Quorix_SetMirrorV(camera, 1);
-  Quorix_SetAutoIris(camera, 2);
-  Quorix_SetBayerGainAuto(camera, 1);
-  Quorix_SetHue(camera, 30);
-  Quorix_SetSaturation(camera, 40);
-  Quorix_SetGamma(camera, 150);
-  Quorix_SetContrast(camera, 30);
-  Quorix_SetSharpness(camera, 15);
-  Quorix_SetBrightness(camera, 40);
-  QuorixExt_SetFrameDelivery(camera, QUORIX_EXT_DELIVER_EVERY_FRAME);
-  std::vector<uint8_t> buffer(static_cast<size_t>(1360) * 1024 * 3);
-  const auto start = std::chrono::steady_clock::now();
-  Quorix_CallBackPreview(camera, window, buffer.data(), static_cast<int32_t>(buffer.size()), 0);
-  QuorixMessage message;
-  while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
-    if (QuorixLinux_GetMessage(window, &message, 100) == 1 && message.message == QUORIX_MSG_FRAME &&
-        message.wparam != 0) {
-      ++segment.frames;
+  {
+    const quorix_bench::EndToEndCamera end_to_end(window, 1.0);
+    const QuorixHandle camera = end_to_end.handle();
+    QuorixExt_SetFrameDelivery(camera, QUORIX_EXT_DELIVER_EVERY_FRAME);
+    std::vector<uint8_t> buffer(static_cast<size_t>(1360) * 1024 * 3);
+    const auto start = std::chrono::steady_clock::now();
+    Quorix_CallBackPreview(camera, window, buffer.data(), static_cast<int32_t>(buffer.size()), 0);
+    QuorixMessage message;
+    while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
+      if (QuorixLinux_GetMessage(window, &message, 100) == 1 &&
+          message.message == QUORIX_MSG_FRAME && message.wparam != 0) {
+        ++segment.frames;
+      }
     }
+    QuorixExtStreamStatistics stats{};
+    stats.size = sizeof stats;
+    QuorixExt_GetStreamStatistics(camera, &stats);
+    Quorix_StopPreview(camera);
+    while (QuorixLinux_GetMessage(window, &message, 0) == 1) {
+      if (message.message == QUORIX_MSG_FRAME && message.wparam != 0) ++segment.frames;
+    }
+    segment.lost = static_cast<int64_t>(stats.lost_overwritten + stats.lost_failed_read);
   }
-  QuorixExtStreamStatistics stats{};
-  stats.size = sizeof stats;
-  QuorixExt_GetStreamStatistics(camera, &stats);
-  Quorix_StopPreview(camera);
-  while (QuorixLinux_GetMessage(window, &message, 0) == 1) {
-    if (message.message == QUORIX_MSG_FRAME && message.wparam != 0) ++segment.frames;
-  }
-  segment.lost = static_cast<int64_t>(stats.lost_overwritten + stats.lost_failed_read);
-  Quorix_Release(camera);
   segment.cpu_seconds = ProcessCpuSeconds() - cpu_start;
   QuorixLinux_DestroyWindow(window);
   return segment;
