@@ -31,9 +31,10 @@ test_pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg # ffprobe: an independent reader of the AVI files
   # the GStreamer plugin (gst/): headers and GstCheck, and the elements its pipeline tests use
-  # (videoconvert, appsink; pngenc, jpegenc, avimux, rtpvrawpay, udpsrc/udpsink), gst-inspect
+  # (videoconvert, appsink; pngenc, jpegenc, avimux, mp4mux, rtpvrawpay, udpsrc/udpsink; x264enc
+  # from -ugly), gst-inspect
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
-  gstreamer1.0-plugins-good gstreamer1.0-tools
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-tools
   libopencv-dev # the OpenCV example: VideoCapture over quorixsrc through OpenCV's GStreamer backend
 )
 bench_pkgs=(libbenchmark-dev libopencv-dev)

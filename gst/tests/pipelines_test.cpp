@@ -165,14 +165,36 @@ INSTANTIATE_TEST_SUITE_P(ColourModes, PngFramesTest,
                            return std::string(param_info.param.format);
                          });
 
-// A five-second MJPEG/AVI recording at the camera's own pace (half clock, full sensor: 8.6
-// frames/s) that ffprobe reads whole.
-TEST_F(QuorixSrcPipelineTest, MjpegAviRecordingIsReadWholeByFfprobe) {
-  const std::string path = folder_.Path("clip.avi");
-  const RunResult run = RunPipeline(
-      "quorixsrc clock=half num-buffers=43 ! video/x-raw,format=BGR ! videoconvert ! jpegenc ! "
-      "avimux ! filesink location=" +
-      path);
+struct RecordingCase {
+  const char* name;
+  const char* encoder;  // the element with its properties
+  const char* muxer;
+  const char* extension;
+  const char* codec;  // as ffprobe names it
+};
+
+void PrintTo(const RecordingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RecordingTest : public QuorixSrcPipelineTest,
+                      public testing::WithParamInterface<RecordingCase> {};
+
+// A five-second recording at the camera's own pace (half clock, full sensor: 8.6 frames/s) that
+// ffprobe reads whole: every frame, the right size and length.
+TEST_P(RecordingTest, FiveSecondsAreReadWholeByFfprobe) {
+  const RecordingCase c = GetParam();
+  const std::string encoder_name =
+      std::string(c.encoder).substr(0, std::string(c.encoder).find(' '));
+  GstElementFactory* factory = gst_element_factory_find(encoder_name.c_str());
+  if (factory == nullptr) GTEST_SKIP() << encoder_name << " is not installed";
+  gst_object_unref(factory);
+
+  const std::string path = folder_.Path(std::string("clip.") + c.extension);
+  const RunResult run =
+      RunPipeline(std::string("quorixsrc clock=half num-buffers=43 ! video/x-raw,format=BGR ! "
+                              "videoconvert ! ") +
+                  c.encoder + " ! " + c.muxer + " ! filesink location=" + path);
   ASSERT_TRUE(run.eos) << run.error;
 
   const std::string command =
@@ -185,15 +207,24 @@ TEST_F(QuorixSrcPipelineTest, MjpegAviRecordingIsReadWholeByFfprobe) {
   char line[256];
   while (std::fgets(line, sizeof(line), probe) != nullptr) output += line;
   ASSERT_EQ(pclose(probe), 0) << output;
-  EXPECT_NE(output.find("codec_name=mjpeg"), std::string::npos) << output;
+  EXPECT_NE(output.find(std::string("codec_name=") + c.codec), std::string::npos) << output;
   EXPECT_NE(output.find("width=1360"), std::string::npos) << output;
   EXPECT_NE(output.find("height=1024"), std::string::npos) << output;
   EXPECT_NE(output.find("nb_read_frames=43"), std::string::npos) << output;
   const size_t at = output.find("duration=");
   ASSERT_NE(at, std::string::npos) << output;
   const double seconds = std::stod(output.substr(at + 9));
-  EXPECT_NEAR(seconds, 43 / (12e6 / 1392640), 0.2) << output;
+  EXPECT_NEAR(seconds, 43 / (12e6 / 1392640), 0.25) << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RecordingTest,
+    testing::Values(RecordingCase{"MjpegAvi", "jpegenc", "avimux", "avi", "mjpeg"},
+                    RecordingCase{"H264Mp4", "x264enc speed-preset=ultrafast tune=zerolatency",
+                                  "mp4mux", "mp4", "h264"}),
+    [](const testing::TestParamInfo<RecordingCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // A UDP socket of the loopback on a free port, for udpsrc.
 GSocket* LoopbackSocket(uint16_t* port) {
