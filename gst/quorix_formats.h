@@ -7,10 +7,11 @@
 
 G_BEGIN_DECLS
 
-/* Caps of every format the element produces, in order of preference. */
+/* Caps of every format the element produces, in order of preference; the smallest window runs
+ * at up to 40 MHz / 1024 pixels, 39062 frames/s. */
 #define QUORIX_FORMATS_CAPS_STRING                                                            \
   "video/x-raw, format = (string) { BGR, BGRx, GRAY8, GRAY16_LE, BGRA64_LE }, width = (int) " \
-  "[ 1, 1360 ], height = (int) [ 1, 1024 ], framerate = (fraction) [ 0/1, 1000/1 ]"
+  "[ 1, 1360 ], height = (int) [ 1, 1024 ], framerate = (fraction) [ 0/1, 40000/1 ]"
 
 /* The library's colour mode (bits per pixel, as Quorix_SetColorMode takes it) for a format;
  * 0 for a format the camera cannot give. */
