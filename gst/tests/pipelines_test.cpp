@@ -213,8 +213,12 @@ TEST_P(RecordingTest, FiveSecondsAreReadWholeByFfprobe) {
   EXPECT_NE(output.find("nb_read_frames=43"), std::string::npos) << output;
   const size_t at = output.find("duration=");
   ASSERT_NE(at, std::string::npos) << output;
+  // 43 frame periods. MP4 keeps the buffers' own times, so a machine that held the camera up
+  // (frames lost, the rest marked DISCONT) lengthens it; AVI counts frames at the caps' rate.
   const double seconds = std::stod(output.substr(at + 9));
-  EXPECT_NEAR(seconds, 43 / (12e6 / 1392640), 0.25) << output;
+  const double expected = 43 / (12e6 / 1392640);
+  EXPECT_GE(seconds, expected - 0.25) << output;
+  EXPECT_LE(seconds, std::string(c.extension) == "avi" ? expected + 0.25 : 2 * expected) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
