@@ -119,9 +119,10 @@ GST_START_TEST(test_caps_for_every_colour_mode) {
 
 GST_END_TEST
 
-/* Without caps downstream: the whole sensor, BGR, at the rate of the pixel clock. */
+/* Without caps downstream: the whole sensor, BGR, at the rate of the pixel clock (the default
+ * clock, high); the latency is a frame period. */
 GST_START_TEST(test_default_caps_are_the_whole_sensor) {
-  GstHarness* h = start_harness("quorixsrc clock=high", "video/x-raw");
+  GstHarness* h = start_harness("quorixsrc", "video/x-raw");
   GstBuffer* buffer = gst_harness_pull(h);
   fail_unless(buffer != NULL);
   GstCaps* negotiated = gst_pad_get_current_caps(h->sinkpad);
@@ -133,6 +134,14 @@ GST_START_TEST(test_default_caps_are_the_whole_sensor) {
   /* 40 MHz over 1392640 pixels a frame: 28.7 frames/s */
   fail_unless_equals_int64((gint64)GST_VIDEO_INFO_FPS_N(&info) * 1392640,
                            (gint64)GST_VIDEO_INFO_FPS_D(&info) * 40000000);
+  GstQuery* latency = gst_query_new_latency();
+  fail_unless(gst_pad_peer_query(h->sinkpad, latency));
+  gboolean live = FALSE;
+  GstClockTime min_latency = 0;
+  gst_query_parse_latency(latency, &live, &min_latency, NULL);
+  fail_unless(live);
+  fail_unless_equals_uint64(min_latency, gst_util_uint64_scale(GST_SECOND, 1392640, 40000000));
+  gst_query_unref(latency);
   gst_caps_unref(negotiated);
   gst_buffer_unref(buffer);
   gst_harness_teardown(h);
