@@ -5,7 +5,7 @@
 #   scripts/install-packages.sh [SET ...]     SET: demo, test (the default), bench, docs, fuzz
 #
 # demo: the native build of the library and the tool. test: also the Windows cross build, the
-# Wine/Xvfb harness and the test libraries. bench: Google Benchmark and OpenCV (about 280
+# Wine/Xvfb harness, the test libraries and the GStreamer plugin's packages. bench: Google Benchmark and OpenCV (about 280
 # packages, most of them OpenCV's), installed by scripts/bench. docs: Doxygen. fuzz: clang with libFuzzer (scripts/fuzz).
 #
 # Measured on 2 cores: nothing missing 0.02 s.
@@ -30,6 +30,12 @@ test_pkgs=(
   # test tools; the native preset builds the benchmarks (without OpenCV) as well
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg # ffprobe: an independent reader of the AVI files
+  # the GStreamer plugin (gst/): headers and GstCheck, and the elements its pipeline tests use
+  # (videoconvert, appsink; pngenc, jpegenc, avimux, mp4mux, rtpvrawpay, udpsrc/udpsink; x264enc
+  # from -ugly), gst-inspect
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-tools
+  libopencv-dev # the OpenCV example: VideoCapture over quorixsrc through OpenCV's GStreamer backend
 )
 bench_pkgs=(libbenchmark-dev libopencv-dev)
 docs_pkgs=(doxygen)
