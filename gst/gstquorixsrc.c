@@ -22,7 +22,6 @@
 
 #include <string.h>
 
-#include <QuorixEmu.h>
 #include <QuorixExt.h>
 
 #include "quorix_camera_settings.h"
@@ -618,16 +617,15 @@ static GstStateChangeReturn gst_quorix_src_change_state(GstElement* element,
 static gboolean gst_quorix_src_software_trigger(GstQuorixSrc* self) {
   GST_OBJECT_LOCK(self);
   const gboolean trigger_mode = self->trigger_mode;
-  const gint index = self->camera_index;
   const QuorixHandle camera = self->camera;
   GST_OBJECT_UNLOCK(self);
   if (!trigger_mode || camera == 0) return FALSE;
-  /* The library's public calls reach the trigger input of emulated cameras only. */
-  if (!QuorixEmu_IsEnabled()) {
-    GST_WARNING_OBJECT(self, "no software trigger for a camera behind the driver");
+  const int32_t status = QuorixExt_SoftwareTrigger(camera);
+  if (status != QUORIX_EXT_OK) {
+    GST_WARNING_OBJECT(self, "software trigger: %s", QuorixExt_ErrorText(status));
     return FALSE;
   }
-  return QuorixEmu_Trigger(index) != 0;
+  return TRUE;
 }
 
 /* ---- Properties ---- */

@@ -193,6 +193,8 @@ QUORIX_API int32_t QuorixExt_GetRecordingStatistics(QuorixHandle camera,
 #define QUORIX_EXT_ERR_MEMORY 109
 /** @brief The file could not be written (name, folder, disk). */
 #define QUORIX_EXT_ERR_FILE 110
+/** @brief The camera did not take the request (unplugged, or the driver failed). */
+#define QUORIX_EXT_ERR_DEVICE 111
 
 /** @brief Frame queue off: frames are not copied into queued buffers (the default). */
 #define QUORIX_EXT_QUEUE_OFF 0
@@ -319,6 +321,22 @@ QUORIX_API int32_t QuorixExt_FlushFrameQueue(QuorixHandle camera);
  * thread; the record is copied whole, never torn.
  */
 QUORIX_API int32_t QuorixExt_GetFrameRecord(const QuorixFrameInfo* info, QuorixExtFrame* frame);
+
+/**
+ * @brief Triggers one frame of a running trigger capture from software, as the camera's external
+ * trigger input would.
+ *
+ * @param camera a handle from Quorix_Initialize.
+ * @return QUORIX_EXT_OK when the camera took the trigger; QUORIX_EXT_ERR_STOPPED when no trigger
+ * capture (Quorix_Trigger) runs; QUORIX_EXT_ERR_DEVICE when the request failed;
+ * QUORIX_EXT_ERR_UNKNOWN_HANDLE.
+ *
+ * The frame arrives like an externally triggered one: through the frame queue, the application
+ * buffer and the frame message of Quorix_Trigger. Triggers sent faster than frames can be read
+ * out are kept by the camera and give one frame each. Thread safety: any thread, while trigger
+ * capture runs.
+ */
+QUORIX_API int32_t QuorixExt_SoftwareTrigger(QuorixHandle camera);
 
 /**
  * @brief Saves a frame the application holds into an image file, with the library's writers.

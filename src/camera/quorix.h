@@ -181,6 +181,8 @@ class CQuorix : private CaptureSession::Owner {
   int32_t CallBackPreview(QuorixWindow window, uint8_t* buffer, int32_t size,
                           int32_t top_down_rows);
   int32_t Trigger(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows);
+  // One frame of the running trigger capture from software: a QUORIX_EXT_ status.
+  int32_t SoftwareTrigger();
   int32_t GetRealExposureTime(int32_t* valid);
   int32_t SetRealExposureTime(int32_t microseconds);
   // True while continuous or trigger capture runs: buffers and geometry must not change then.

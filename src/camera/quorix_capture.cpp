@@ -422,6 +422,14 @@ int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
   return 1;
 }
 
+int32_t CQuorix::SoftwareTrigger() {
+  std::lock_guard control(capture_control_);  // the capture cannot end meanwhile
+  if (!HasDevice() || capture_mode != kCaptureTrigger || capture_.EndedByItself()) {
+    return QUORIX_EXT_ERR_STOPPED;
+  }
+  return device_->SoftwareTrigger() != 0 ? QUORIX_EXT_OK : QUORIX_EXT_ERR_DEVICE;
+}
+
 void CQuorix::UpdateFrameRate() {
   ++frame_counter_;
   const uint32_t elapsed = platform::TickCountMs() - rate_window_start_;

@@ -34,7 +34,7 @@ constexpr std::array<const char*, 14> kErrorTexts = {
 };
 
 // The frame queue's statuses, from QUORIX_EXT_ERR_UNKNOWN_HANDLE on.
-constexpr std::array<const char*, 11> kQueueStatusTexts = {
+constexpr std::array<const char*, 12> kQueueStatusTexts = {
     "unknown camera handle",
     "invalid argument: null pointer, record too small or value out of range",
     "the buffer is smaller than one image of the capture",
@@ -46,6 +46,7 @@ constexpr std::array<const char*, 11> kQueueStatusTexts = {
     "not while capture runs",
     "out of memory",
     "the file could not be written",
+    "the camera did not take the request",
 };
 
 }  // namespace

@@ -36,6 +36,11 @@ QUORIX_API int32_t QuorixExt_WaitFrame(QuorixHandle camera, int32_t timeout_ms,
                     [&](CQuorix& c) { return c.frame_queue().Wait(timeout_ms, frame); });
 }
 
+QUORIX_API int32_t QuorixExt_SoftwareTrigger(QuorixHandle camera) {
+  return WithCamera(camera, QUORIX_EXT_ERR_UNKNOWN_HANDLE,
+                    [](CQuorix& c) { return c.SoftwareTrigger(); });
+}
+
 QUORIX_API int32_t QuorixExt_FlushFrameQueue(QuorixHandle camera) {
   return WithCamera(camera, QUORIX_EXT_ERR_UNKNOWN_HANDLE,
                     [](CQuorix& c) { return c.frame_queue().Flush(); });
@@ -64,8 +69,8 @@ QUORIX_API int32_t QuorixExt_SaveFrame(const QuorixExtFrame* frame, const char* 
     }
     const int64_t row_bytes = frame->row_bytes;
     const int64_t packed = static_cast<int64_t>(frame->width) * (frame->bits_per_pixel / 8);
-    const bool known_depth = frame->bits_per_pixel % 8 == 0 && frame->bits_per_pixel >= 8 &&
-                             frame->bits_per_pixel <= 64;
+    const bool known_depth =
+        frame->bits_per_pixel % 8 == 0 && frame->bits_per_pixel >= 8 && frame->bits_per_pixel <= 64;
     if (!known_depth || frame->width <= 0 || frame->height <= 0 || row_bytes < packed ||
         row_bytes % 4 != 0 || row_bytes * frame->height > frame->buffer_size) {
       return QUORIX_EXT_ERR_ARGUMENT;
@@ -84,8 +89,8 @@ QUORIX_API int32_t QuorixExt_SaveFrame(const QuorixExtFrame* frame, const char* 
     } else if (frame->row_order != QUORIX_EXT_QUEUE_TOP_DOWN) {
       return QUORIX_EXT_ERR_ARGUMENT;
     }
-    const quorix::ImageView view{bits, frame->width, frame->height,
-                                 static_cast<int32_t>(row_bytes), frame->bits_per_pixel};
+    const quorix::ImageView view{bits, frame->width, frame->height, static_cast<int32_t>(row_bytes),
+                                 frame->bits_per_pixel};
     return quorix::SaveImageFile(path, view, format) != 0 ? QUORIX_EXT_OK : QUORIX_EXT_ERR_FILE;
   } catch (const std::bad_alloc&) {
     return QUORIX_EXT_ERR_MEMORY;

@@ -360,6 +360,25 @@ TEST_F(FrameQueue, TriggeredFramesComeThroughTheQueueAndShortReadsAreCounted) {
   EXPECT_EQ(TakeErrors(), (std::vector<int32_t>{QUORIX_ERR_TRANSFER, QUORIX_ERR_TRANSFER}));
 }
 
+TEST_F(FrameQueue, ASoftwareTriggerGivesOneFrameOfARunningTriggerCaptureOnly) {
+  QueueBuffers(2);
+  EXPECT_EQ(QuorixExt_SoftwareTrigger(camera_), QUORIX_EXT_ERR_STOPPED);
+  EXPECT_EQ(QuorixExt_SoftwareTrigger(0), QUORIX_EXT_ERR_UNKNOWN_HANDLE);
+  ASSERT_EQ(Quorix_StartPreview(camera_), 1);
+  EXPECT_EQ(QuorixExt_SoftwareTrigger(camera_), QUORIX_EXT_ERR_STOPPED);
+  ASSERT_EQ(Quorix_StopPreview(camera_), 1);
+  int32_t ignored = 0;
+  DrainAfterEnd(&ignored);
+  QueueBuffers(2);
+  ASSERT_EQ(Quorix_Trigger(camera_, nullptr, nullptr, 0, 1), 1);
+  QuorixExtFrame f = EmptyRecord();
+  EXPECT_EQ(QuorixExt_WaitFrame(camera_, 200, &f), QUORIX_EXT_ERR_TIMEOUT);  // no trigger yet
+  ASSERT_EQ(QuorixExt_SoftwareTrigger(camera_), QUORIX_EXT_OK);
+  ASSERT_EQ(QuorixExt_WaitFrame(camera_, kWaitMs, &f), QUORIX_EXT_OK);
+  EXPECT_EQ(StampedSequence(static_cast<uint8_t*>(f.buffer)), f.sequence);
+  ASSERT_EQ(Quorix_StopPreview(camera_), 1);
+}
+
 TEST_F(FrameQueue, TheClassicMessageReachesTheSameNumberAndTime) {
   ASSERT_EQ(QuorixExt_SetFrameQueue(camera_, QUORIX_EXT_QUEUE_OFF), QUORIX_EXT_OK);
   std::vector<uint8_t> buffer(static_cast<size_t>(image_bytes_));
