@@ -36,7 +36,8 @@ test_pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg # ffprobe: an independent reader of the AVI files
 )
-bench_pkgs=(libbenchmark-dev libopencv-dev)
+bench_pkgs=(libbenchmark-dev libopencv-dev
+  python3-opencv) # the Python OpenCV example and its test (skipped without it)
 docs_pkgs=(doxygen)
 fuzz_pkgs=(clang libclang-rt-14-dev) # libFuzzer and its sanitizers, for scripts/fuzz
 

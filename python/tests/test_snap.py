@@ -100,3 +100,19 @@ def test_bayer_pattern_names_the_mosaic_layout(cam, window, mirror_h, mirror_v):
     colour = cam.snap()
     errors = {p: site_error(mosaic, colour, p) for p in PATTERNS}
     assert min(errors, key=errors.get) == cam.bayer_pattern, errors
+
+
+@pytest.mark.parametrize("mirror_h, mirror_v", [(False, False), (True, False), (False, True),
+                                                (True, True)])
+def test_opencv_bayer_code_demosaics_like_the_library(cam, mirror_h, mirror_v):
+    cv2 = pytest.importorskip("cv2")  # OpenCV for Python is optional (python3-opencv)
+    cam.window, cam.mirror_h, cam.mirror_v = quorix.Window(400, 300, 320, 240), mirror_h, mirror_v
+    cam.color_mode = 8
+    mosaic = cam.snap()
+    cam.color_mode = 24
+    colour = cam.snap()[100:140].astype(int)  # the colour patches, away from the moving square
+    errors = {}
+    for pattern, name in quorix.OPENCV_BAYER_CODES.items():
+        converted = cv2.cvtColor(mosaic, getattr(cv2, name))[100:140].astype(int)
+        errors[pattern] = np.abs(converted - colour).mean()
+    assert min(errors, key=errors.get) == cam.bayer_pattern, errors
