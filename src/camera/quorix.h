@@ -16,6 +16,7 @@
 #include "camera/capture_modes.h"
 #include "camera/capture_session.h"
 #include "camera/error_history.h"
+#include "camera/frame_queue.h"
 #include "camera/shared_section.h"
 #include "common/relaxed.h"
 #include "device/quorix_m41_sdk.h"
@@ -172,6 +173,8 @@ class CQuorix : private CaptureSession::Owner {
   int32_t SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows);
   int32_t GetImage(uint8_t* buffer, int32_t size, int32_t top_down_rows);
   int32_t StartPreview();
+  // Quorix_StartPreview: a start with no frame messages and no application buffer of its own.
+  int32_t StartPreviewAlone();
   int32_t StopPreview();
   int32_t Preview();
   int32_t CallBackPreview(QuorixWindow window, uint8_t* buffer, int32_t size,
@@ -187,6 +190,14 @@ class CQuorix : private CaptureSession::Owner {
   // in order. Any thread, also while capture runs; the next wait follows it.
   void SetFrameOrder(FrameOrder order) { frame_order_ = static_cast<int32_t>(order); }
   FrameOrder frame_order() const { return static_cast<FrameOrder>(frame_order_.load()); }
+  // The application buffers that continuous and trigger capture fill, with each frame's record.
+  FrameQueue& frame_queue() { return frame_queue_; }
+  // Bytes of one image of the current colour mode and capture window (0 when no capture is
+  // possible with them); `row_bytes` receives the stride.
+  int64_t ImageBytes(int32_t* row_bytes) const;
+  // Quorix_Release: capture stops, waiters on the frame queue learn why, and no capture starts
+  // again on this object (a call racing the release on another thread is refused).
+  void Release();
   // The run flag of the capture thread: 0 stopped, 1 running, 2 paused.
   int32_t run_flag() const { return capture_.run_flag(); }
   // Keeps a running capture's thread idle (a dialog changes its settings meanwhile), or lets it
@@ -248,7 +259,13 @@ class CQuorix : private CaptureSession::Owner {
   void StopCaptureEndedByItself();
   void PreviewLoop();
   void TriggerLoop();
-  bool FinishFrame(int32_t frame_rate_tenths);
+  bool FinishFrame(int32_t frame_rate_tenths, const FrameStamp& stamp);
+  // The finished image into the frame queue's oldest free buffer, when the queue is on.
+  void QueueFinishedImage(const CImageBuffer& image, const QuorixExtFrame& record);
+  // Frames lost between two converted ones, for the records (and the queue when it is on).
+  void NoteLosses(const FrameLosses& losses);
+  // Where a capture run's frames go into the frame queue from: its images' size.
+  void BeginQueueRun();
   void FillFrameInfo(int32_t frame_rate_tenths);
   void UpdateFrameRate();
   void PostFrameError(int32_t error) const;
@@ -283,6 +300,10 @@ class CQuorix : private CaptureSession::Owner {
   QuorixFrameInfo* const frame_info_;
   uint32_t frame_counter_ = 0;
   uint32_t rate_window_start_ = 0;
+  // The capture thread's: frames lost since the last converted one.
+  FrameLosses losses_since_converted_;
+  // Set by Release under capture_control_: no capture starts any more.
+  bool released_ = false;
 
   QuorixWindow preview_parent_ = nullptr;
   QuorixWindow preview_window_ = nullptr;
@@ -329,6 +350,8 @@ class CQuorix : private CaptureSession::Owner {
   friend class CameraAnalogSensor;  // the Analog dialog's gain and exposure, under analog_lock_
   // Its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;
+  // Before the capture session: the capture thread fills its buffers until it ends.
+  FrameQueue frame_queue_;
   // Last: its thread runs the capture loops over everything above, so it ends first.
   CaptureSession capture_{*this};
 };

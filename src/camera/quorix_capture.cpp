@@ -1,11 +1,14 @@
 // Capture operations: preparation, single frames, continuous and triggered capture on the
 // camera's capture thread, the copy into the application's buffer and the exposure time.
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <system_error>
 
 #include "camera/capture_modes.h"
 #include "camera/exposure_time.h"
 #include "camera/frame_copy.h"
+#include "camera/frame_info_records.h"
 #include "camera/quorix.h"
 #include "image/image_buffer.h"
 #include "platform/clock.h"
@@ -151,7 +154,7 @@ int32_t CQuorix::PrepareCapture() {
 }
 
 Admission CQuorix::AdmitAndPrepare(CaptureOperation operation) {
-  if (!HasDevice()) {
+  if (!HasDevice() || released_) {
     RecordError(QUORIX_ERR_NOT_READY);
     return Admission::kRefuse;
   }
@@ -177,7 +180,8 @@ int32_t CQuorix::Capture() {
 int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) {
   std::lock_guard control(capture_control_);
   if (HasDevice()) StopCaptureEndedByItself();
-  if (!HasDevice() || Admit(CaptureOperation::kSnapShot, capture_mode) == Admission::kRefuse) {
+  if (!HasDevice() || released_ ||
+      Admit(CaptureOperation::kSnapShot, capture_mode) == Admission::kRefuse) {
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
@@ -276,6 +280,7 @@ int32_t CQuorix::StartPreview() {
   frame_counter_ = 0;
   rate_window_start_ = platform::TickCountMs();
   frame_rate = 0;
+  BeginQueueRun();
   if (!capture_.Start([this] { PreviewLoop(); })) {
     StopPreview();
     RecordError(QUORIX_ERR_THREAD);
@@ -309,7 +314,37 @@ int32_t CQuorix::StopPreview() {
   capture_.Join();
   capture_.ReleaseClaimedSlot();
   FinishCaptureOutputs();
+  // The thread has ended: no buffer is being filled, so every free one can go back.
+  frame_queue_.EndRun(released_ ? QUORIX_EXT_ERR_RELEASED : QUORIX_EXT_ERR_STOPPED);
   return 1;
+}
+
+void CQuorix::Release() {
+  std::lock_guard control(capture_control_);
+  released_ = true;
+  if (CaptureRunning() || capture_.EndedByItself()) StopPreview();
+  frame_queue_.EndRun(QUORIX_EXT_ERR_RELEASED);
+}
+
+int64_t CQuorix::ImageBytes(int32_t* row_bytes) const {
+  const int32_t bits = BitsPerPixelOfMode(color_mode);
+  const int32_t divisor = SubSampleDivisor(sub_sample);
+  const int32_t width = capture_window.effective_width;
+  const int32_t height = capture_window.effective_height;
+  // A window the sensor cannot read has no image, whatever its stored numbers multiply to.
+  if (bits == 0 || !CheckCaptureWindow() || width <= 0 || height <= 0 || width > kSensorWidth ||
+      height > kSensorHeight) {
+    return 0;
+  }
+  const int64_t stride = ImageStride(width / divisor, bits);
+  if (row_bytes != nullptr) *row_bytes = static_cast<int32_t>(stride);
+  return stride * (height / divisor);
+}
+
+void CQuorix::BeginQueueRun() {
+  const CImageBuffer* image = buffers_.FinishedImage(prepared_.color_mode);
+  losses_since_converted_ = FrameLosses{};
+  frame_queue_.BeginRun(image == nullptr ? 0 : int64_t{image->stride()} * image->height());
 }
 
 void CQuorix::StopCaptureEndedByItself() {
@@ -319,6 +354,7 @@ void CQuorix::StopCaptureEndedByItself() {
 void CQuorix::ReportCaptureEnd(int32_t error) {
   RecordError(error);  // first: the history holds it when the frame message arrives
   PostFrameError(error);
+  frame_queue_.EndRun(QUORIX_EXT_ERR_CAMERA_LOST);
 }
 
 void CQuorix::FinishCaptureOutputs() {
@@ -329,6 +365,14 @@ int32_t CQuorix::Preview() {
   std::lock_guard control(capture_control_);
   SetCallbackTarget(nullptr, nullptr, 0, 0);
   return StartPreviewWithWindow();
+}
+
+int32_t CQuorix::StartPreviewAlone() {
+  std::lock_guard control(capture_control_);
+  // A start delivers where its own call says: nowhere but the queue and the preview here, never
+  // into the buffer or window an earlier capture was given.
+  if (!CaptureRunning()) SetCallbackTarget(nullptr, nullptr, 0, 0);
+  return StartPreview();
 }
 
 int32_t CQuorix::CallBackPreview(QuorixWindow window, uint8_t* buffer, int32_t size,
@@ -352,7 +396,8 @@ int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
                          int32_t top_down_rows) {
   std::lock_guard control(capture_control_);
   if (HasDevice()) StopCaptureEndedByItself();
-  if (!HasDevice() || Admit(CaptureOperation::kTrigger, capture_mode) == Admission::kRefuse) {
+  if (!HasDevice() || released_ ||
+      Admit(CaptureOperation::kTrigger, capture_mode) == Admission::kRefuse) {
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
@@ -368,6 +413,7 @@ int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
   trigger_timeout_ms = kTriggerDriverTimeoutMs;
   sensor.SetDriverTimeout(kTriggerDriverTimeoutMs);
   sensor.SetTriggerMode(1);
+  BeginQueueRun();
   if (!capture_.Start([this] { TriggerLoop(); })) {
     Close();
     RecordError(QUORIX_ERR_THREAD);
@@ -390,30 +436,90 @@ void CQuorix::UpdateFrameRate() {
 void CQuorix::FillFrameInfo(int32_t frame_rate_tenths) {
   const CImageBuffer* raw = buffers_.RawBuffer(prepared_.color_mode);
   QuorixFrameInfo& info = *frame_info_;
-  info.size = sizeof info;
-  info.width = raw->width();
-  info.height = raw->height();
-  info.bits_per_pixel = BitsPerPixelOfMode(prepared_.color_mode);
-  info.frame_rate = frame_rate_tenths;
-  info.buffer = app_buffer_;
+  // Only what changed is written: an application may still be reading the record for the frame
+  // before, and the fields of one run stay put (the rate changes about once a second).
+  const auto update = [](auto& field, auto value) {
+    if (field != value) field = value;
+  };
+  update(info.size, static_cast<uint32_t>(sizeof info));
+  update(info.width, raw->width());
+  update(info.height, raw->height());
+  update(info.bits_per_pixel, BitsPerPixelOfMode(prepared_.color_mode));
+  update(info.frame_rate, frame_rate_tenths);
+  update(info.buffer, app_buffer_);
+}
+
+void CQuorix::NoteLosses(const FrameLosses& losses) {
+  if (losses.total() == 0) return;
+  losses_since_converted_ += losses;
+  if (frame_queue_.mode() != QUORIX_EXT_QUEUE_OFF) frame_queue_.AddLosses(losses);
+}
+
+void CQuorix::QueueFinishedImage(const CImageBuffer& image, const QuorixExtFrame& record) {
+  const int32_t queue_mode = frame_queue_.mode();
+  if (queue_mode == QUORIX_EXT_QUEUE_OFF) return;
+  StreamStatistics& statistics = capture_.statistics();
+  const std::optional<FrameQueue::Buffer> buffer = frame_queue_.TakeFree();
+  if (!buffer) {
+    statistics.FrameLostNoBuffer();
+    frame_queue_.AddLosses(FrameLosses{1, 0, 0});
+    return;
+  }
+  QuorixExtFrame filled = record;
+  filled.row_order = queue_mode;
+  const int32_t size = static_cast<int32_t>(std::min<int64_t>(buffer->size, INT32_MAX));
+  if (!CopyImageRows(image, queue_mode == QUORIX_EXT_QUEUE_TOP_DOWN ? 1 : 0, buffer->data, size)) {
+    // Queued for a smaller image than this run makes (checked when queued): back, unwritten.
+    filled = QuorixExtFrame{};
+    filled.size = sizeof filled;
+    filled.status = QUORIX_EXT_ERR_BUFFER_TOO_SMALL;
+    statistics.FrameLostNoBuffer();
+    frame_queue_.AddLosses(FrameLosses{1, 0, 0});
+  } else {
+    statistics.FrameQueued();
+  }
+  frame_queue_.Publish(*buffer, filled);
 }
 
 // Converts the raw frame now in the raw buffer and hands it on; the frame lock is held. False
 // when the copy into the application's buffer failed (no frame-ready message then).
-bool CQuorix::FinishFrame(int32_t frame_rate_tenths) {
+bool CQuorix::FinishFrame(int32_t frame_rate_tenths, const FrameStamp& stamp) {
   SpreadRawRows(*buffers_.RawBuffer(prepared_.color_mode));
   FillFrameInfo(frame_rate_tenths);
   ConvertFrame();
-  capture_.statistics().FrameConverted();
+  capture_.statistics().FrameConverted(stamp.number, stamp.arrival_us);
   NotifyRecorder();
   image_ready = 1;
+  const CImageBuffer& image = *buffers_.FinishedImage(prepared_.color_mode);
+  QuorixExtFrame record{};
+  record.size = sizeof record;
+  record.status = QUORIX_EXT_OK;
+  record.sequence = stamp.number;
+  record.arrival_us = stamp.arrival_us;
+  record.width = image.width();
+  record.height = image.height();
+  record.bits_per_pixel = image.bits_per_pixel();
+  record.row_bytes = image.stride();
+  record.color_mode = prepared_.color_mode;
+  QueueFinishedImage(image, record);
+  // The message path's record: the classic buffer, and the losses since the last converted frame.
+  record.buffer = app_buffer_;
+  record.buffer_size = app_buffer_size_;
+  record.row_order =
+      app_top_down_rows_ != 0 ? QUORIX_EXT_QUEUE_TOP_DOWN : QUORIX_EXT_QUEUE_BOTTOM_UP;
+  record.lost_no_buffer = 0;
+  record.lost_overwritten = losses_since_converted_.overwritten;
+  record.lost_failed_read = losses_since_converted_.failed_read;
+  record.lost_before = record.lost_overwritten + record.lost_failed_read;
+  losses_since_converted_ = FrameLosses{};
+  SetExtendedFrameRecord(frame_info_, record);
   return app_buffer_ == nullptr || app_buffer_size_ == 0 ||
-         CopyImage(*buffers_.FinishedImage(prepared_.color_mode), app_top_down_rows_, app_buffer_,
-                   app_buffer_size_);
+         CopyImage(image, app_top_down_rows_, app_buffer_, app_buffer_size_);
 }
 
 void CQuorix::ReportFailedFrame() {
   capture_.statistics().ReadFailed();
+  NoteLosses(FrameLosses{0, 0, 1});
   RecordError(QUORIX_ERR_TRANSFER);
   PostFrameError(QUORIX_ERR_TRANSFER);
 }
@@ -443,17 +549,19 @@ void CQuorix::PreviewLoop() {
     if (waited != kWaitReady) continue;
     // The wait moved the read index to the frame to take: when that is the newest, the ones
     // between were passed over.
-    statistics.FrameArrived(sensor.taken_sequence());
+    const FrameStamp stamp = sensor.taken_stamp();
+    NoteLosses(statistics.FrameArrived(stamp.reads, stamp.failed_reads));
     std::unique_lock frame(frame_lock_);
     // Buffers made for another mode or size must not receive this frame.
     if (!PreparationIsCurrent() ||
         sensor.TakeFrame(buffers_.RawBuffer(prepared_.color_mode)->bits()) != 0) {
       frame.unlock();
+      statistics.FrameLostToFailedRead(true);
       ReportFailedFrame();
       continue;
     }
     UpdateFrameRate();
-    const bool delivered = FinishFrame(frame_rate);
+    const bool delivered = FinishFrame(frame_rate, stamp);
     if (delivered) DrawPreview();
     frame.unlock();
     if (delivered) PostFrameReady();
@@ -472,25 +580,35 @@ void CQuorix::TriggerLoop() {
     if (captured == kDeviceNoHandle) {
       // The device file no longer opens: the camera is gone. (A read that ends without a
       // trigger within the driver's wait closes its handle, and the next one opens it again.)
+      capture_.statistics().ReadFailed();
       capture_.EndByItself(QUORIX_ERR_TRANSFER_STOPPED);
       break;
     }
     // Paused (a dialog is open) while the frame was awaited: not delivered.
     if (capture_.run_flag() != CaptureSession::kRunning) continue;
+    StreamStatistics& statistics = capture_.statistics();
+    if (captured != 0 && sensor.last_capture_short()) {
+      // A triggered frame that came short is lost, and counted as continuous capture counts it.
+      statistics.AddShortRead();
+      statistics.FrameLostToFailedRead(false);
+      ReportFailedFrame();
+      continue;
+    }
     if (captured != 0) {
       // No trigger within the driver's wait, or the read failed: no frame. A camera being
       // unplugged fails at once: do not spin on it.
       capture_.PauseUnlessStopped(kPausedPollMs);
       continue;
     }
-    capture_.statistics().NextFrameArrived();
+    statistics.NextFrameArrived();
     std::lock_guard frame(frame_lock_);
     if (!PreparationIsCurrent() ||
         sensor.CopyCapturedFrame(buffers_.RawBuffer(prepared_.color_mode)->bits()) != 0) {
+      statistics.FrameLostToFailedRead(true);
       ReportFailedFrame();
       continue;
     }
-    if (!FinishFrame(0)) continue;
+    if (!FinishFrame(0, sensor.captured_stamp())) continue;
     PostFrameReady();
     DrawPreview();
   }

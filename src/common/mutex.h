@@ -47,6 +47,11 @@ class SCOPED_CAPABILITY MutexLock {
                Predicate done) {
     return changed.wait_for(lock_, timeout, done);
   }
+  // Waits until `done` is true, without a time limit.
+  template <typename Predicate>
+  void Wait(std::condition_variable& changed, Predicate done) {
+    changed.wait(lock_, done);
+  }
 
  private:
   std::unique_lock<std::mutex> lock_;

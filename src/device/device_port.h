@@ -25,6 +25,12 @@ class DevicePort {
   // How long `ms` milliseconds of camera time last on this port: the camera protocol's fixed
   // pauses and the library's wait limits run on the camera's clock.
   virtual std::chrono::microseconds CameraTime(uint32_t ms) const = 0;
+  // The camera's own number of the last frame read on `handle` (whole or short), for a driver
+  // that reports one; 0 when it does not, and the library numbers the frames it reads itself.
+  virtual uint64_t LastFrameNumber(Handle handle) const {
+    static_cast<void>(handle);
+    return 0;
+  }
 
   // A fixed pause of the camera protocol.
   void Pause(uint32_t ms) const;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "device/qrx_sdk_lib.h"
+#include "platform/clock.h"
 #include "platform/thread_priority.h"
 
 namespace quorix {
@@ -55,6 +56,7 @@ int32_t CQRXSdkLib::SetFrameGeometry(int32_t total_width, int32_t horizontal_sta
     }
   }
   slot_sequence_.assign(static_cast<size_t>(buffer_count), 0);
+  slot_stamps_.assign(static_cast<size_t>(buffer_count), FrameStamp{});
   SetFrameLength();
   return 0;
 }
@@ -63,6 +65,7 @@ void CQRXSdkLib::FreeFrameBuffers() {
   capture_buffer_ = FrameMemory();
   ring_.clear();
   slot_sequence_.clear();
+  slot_stamps_.clear();
 }
 
 int32_t CQRXSdkLib::CopyFrame(uint8_t* destination, const uint8_t* source) const {
@@ -100,6 +103,13 @@ int32_t CQRXSdkLib::CaptureOne() {
   PipeTransfer(capture_handle_, kPipeCommand, kBlockSize, request.bytes.data(), &count, true);
   const int32_t result = PipeTransfer(capture_handle_, kPipeImage, size, capture_buffer_.data(),
                                       &count, true, alternate_capture_);
+  last_capture_short_ = result == 0 && count != size;
+  if (result == 0) {
+    ++captures_;
+    const uint64_t number = port_.LastFrameNumber(capture_handle_);
+    captured_stamp_ = FrameStamp{number != 0 ? number : captures_, captures_, 0,
+                                 platform::MonotonicMicroseconds()};
+  }
   if (result == 0 && count == size) return kDeviceOk;  // the handle stays open for the next one
   CloseCaptureHandle();
   return kDeviceTransferFailed;
@@ -131,6 +141,11 @@ uint64_t CQRXSdkLib::taken_sequence() const {
   return taken_sequence_;
 }
 
+FrameStamp CQRXSdkLib::taken_stamp() const {
+  std::lock_guard lock(ring_mutex_);
+  return taken_stamp_;
+}
+
 int32_t CQRXSdkLib::StartTransfer() {
   std::lock_guard lock(control_mutex_);
   if (finished_.load() == 0) return kDeviceTransferRunning;
@@ -145,7 +160,9 @@ int32_t CQRXSdkLib::StartTransfer() {
     read_index_ = 0;
     frames_published_ = 0;
     taken_sequence_ = 0;
+    taken_stamp_ = FrameStamp{};
     std::fill(slot_sequence_.begin(), slot_sequence_.end(), 0);
+    std::fill(slot_stamps_.begin(), slot_stamps_.end(), FrameStamp{});
   }
   short_reads_ = 0;
   status_ = 0;
@@ -173,6 +190,8 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
       thread_handle_ = handle;
     }
     bool short_read_forgiven = false;
+    uint64_t reads = 0;         // of this run, whole or not
+    uint64_t failed_reads = 0;  // of those, short ones the run went on after
     while (finished_.load() == 0 && status != kDeviceTransferFailed) {
       CommandBlock request = RequestFrameBlock();
       uint32_t count = 0;
@@ -192,8 +211,10 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
         status = kDeviceTransferFailed;
         break;
       }
+      ++reads;
       if (count != read_size) {
         short_reads_.fetch_add(1, std::memory_order_relaxed);
+        ++failed_reads;
         // One short read per run is tolerated (the first transfer after a start may come short).
         if (!short_read_forgiven) {
           short_read_forgiven = true;
@@ -202,8 +223,12 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
         status = kDeviceTransferFailed;
         break;
       }
+      const uint64_t number = port_.LastFrameNumber(handle);
+      const FrameStamp stamp{number != 0 ? number : reads, reads, failed_reads,
+                             platform::MonotonicMicroseconds()};
       {
         std::lock_guard lock(ring_mutex_);
+        slot_stamps_[static_cast<size_t>(slot)] = stamp;
         slot_sequence_[static_cast<size_t>(slot)] = ++frames_published_;
         write_index_ = RingAdvance(write_index_, read_index_, buffer_count_);
         frame_event_ = true;
@@ -243,6 +268,7 @@ int32_t CQRXSdkLib::WaitFrame(FrameOrder order) {
   }
   const auto slot = static_cast<size_t>(read_index_);
   taken_sequence_ = slot < slot_sequence_.size() ? slot_sequence_[slot] : frames_published_;
+  taken_stamp_ = slot < slot_stamps_.size() ? slot_stamps_[slot] : FrameStamp{};
   return kWaitReady;
 }
 

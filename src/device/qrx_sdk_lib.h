@@ -51,6 +51,18 @@ constexpr int32_t RingAdvance(int32_t index, int32_t read_index, int32_t count) 
   return next;
 }
 
+// What the transfer knows of one frame it read.
+struct FrameStamp {
+  // The camera's own frame number where the driver reports it, else the read's place in the run
+  // (1, 2, ...).
+  uint64_t number = 0;
+  // Reads of the run up to this one, whole or not; and those of them before it that failed or
+  // came short. Two stamps give the frames lost between them and why.
+  uint64_t reads = 0;
+  uint64_t failed_reads = 0;
+  uint64_t arrival_us = 0;  // when the read completed: platform::MonotonicMicroseconds
+};
+
 // Zero-filled frame memory, sized for two bytes per pixel.
 class FrameMemory {
  public:
@@ -133,6 +145,10 @@ class CQRXSdkLib {
   void FreeFrameBuffers();
   int32_t CaptureOne();
   int32_t CopyCapturedFrame(uint8_t* destination) const;
+  // The stamp of the frame the last CaptureOne read, and whether that read came short (it then
+  // failed with 19).
+  const FrameStamp& captured_stamp() const { return captured_stamp_; }
+  bool last_capture_short() const { return last_capture_short_; }
   void CloseCaptureHandle();
   bool HasCaptureHandle() const { return capture_handle_ != 0; }
   int32_t StartTransfer();
@@ -153,6 +169,8 @@ class CQRXSdkLib {
   // Place in the run (1, 2, ...) of the frame the last ready wait moved the consumer to; frames
   // the transfer overwrote while the consumer lagged count too.
   uint64_t taken_sequence() const;
+  // The stamp of that frame.
+  FrameStamp taken_stamp() const;
   // Frame reads of the run that delivered less than a whole frame.
   uint64_t short_reads() const { return short_reads_.load(std::memory_order_relaxed); }
 
@@ -186,6 +204,10 @@ class CQRXSdkLib {
   FrameMemory capture_buffer_;
   std::vector<FrameMemory> ring_;
   std::vector<uint64_t> slot_sequence_;  // place in the run of the frame each slot holds
+  std::vector<FrameStamp> slot_stamps_;  // GUARDED_BY(ring_mutex_), like slot_sequence_
+  FrameStamp captured_stamp_;            // of the last CaptureOne
+  uint64_t captures_ = 0;                // CaptureOne reads, numbering frames without a driver's
+  bool last_capture_short_ = false;
 
   // Transfer state. The indexes and the frame event are guarded by ring_mutex_; the thread owns
   // the write index, the consumer the read index.
@@ -197,6 +219,7 @@ class CQRXSdkLib {
   int32_t read_index_ = 0;
   uint64_t frames_published_ = 0;  // whole frames of the run, in the order they came
   uint64_t taken_sequence_ = 0;
+  FrameStamp taken_stamp_;
   std::atomic<uint64_t> short_reads_{0};
   std::atomic<int32_t> finished_{1};
   std::atomic<int32_t> error_{0};

@@ -53,6 +53,12 @@ std::chrono::microseconds EmulatedDevicePort::CameraTime(uint32_t ms) const {
       Scaled(std::chrono::milliseconds(ms)));
 }
 
+uint64_t EmulatedDevicePort::LastFrameNumber(Handle handle) const {
+  std::lock_guard lock(mutex_);
+  const auto open = handles_.find(handle);
+  return open == handles_.end() ? 0 : open->second.last_frame;
+}
+
 EmulatedCamera* EmulatedDevicePort::CameraOf(int32_t instance) {
   if (instance < 0 || instance >= kInstances) return nullptr;
   return &cameras_[static_cast<size_t>(instance)];
@@ -202,6 +208,9 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
   camera.last_frame_end = ready;
   emulator::FrameRequest request = camera.FrameParameters();
   request.sequence = ++camera.sequence;
+  if (auto open = handles_.find(handle); open != handles_.end()) {
+    open->second.last_frame = request.sequence;
+  }
   const emulator::SceneParameters scene = camera.scene;
   const auto raw = camera.raw_frame;
   // A short read completes with only the first half of the frame moved: the rest of the

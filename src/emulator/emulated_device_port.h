@@ -26,6 +26,8 @@ class EmulatedDevicePort final : public DevicePort {
   void Cancel(Handle handle) override;
   void Close(Handle handle) override;
   std::chrono::microseconds CameraTime(uint32_t ms) const override;
+  // The sequence number stamped into the last frame read on the handle.
+  uint64_t LastFrameNumber(Handle handle) const override;
 
   // ---- control (QuorixEmu.h) ----
   bool enabled() const;
@@ -52,6 +54,7 @@ class EmulatedDevicePort final : public DevicePort {
     int32_t instance = 0;
     uint32_t generation = 0;
     bool cancelled = false;
+    uint64_t last_frame = 0;  // sequence number of the last frame read on it
   };
 
   emulator::EmulatedCamera* CameraOf(int32_t instance);

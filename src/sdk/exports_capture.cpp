@@ -22,7 +22,7 @@ QUORIX_API int32_t Quorix_GetImage(QuorixHandle camera, uint8_t* buffer, int32_t
 }
 
 QUORIX_API int32_t Quorix_StartPreview(QuorixHandle camera) {
-  return WithCamera(camera, 0, [](CQuorix& c) { return c.StartPreview(); });
+  return WithCamera(camera, 0, [](CQuorix& c) { return c.StartPreviewAlone(); });
 }
 
 QUORIX_API int32_t Quorix_StopPreview(QuorixHandle camera) {

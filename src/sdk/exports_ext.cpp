@@ -32,13 +32,29 @@ constexpr std::array<const char*, 14> kErrorTexts = {
     "transfer stopped, or no frame within the wait limit",
 };
 
-constexpr int32_t kBitsPerPixelOfMode[] = {8, 16, 24, 32, 48, 64};
+// The frame queue's statuses, from QUORIX_EXT_ERR_UNKNOWN_HANDLE on.
+constexpr std::array<const char*, 10> kQueueStatusTexts = {
+    "unknown camera handle",
+    "invalid argument: null pointer, record too small or value out of range",
+    "the buffer is smaller than one image of the capture",
+    "the buffer, or memory overlapping it, is already queued",
+    "no frame within the time-out",
+    "capture stopped",
+    "the camera was released",
+    "capture ended: the camera was unplugged or its frames could not be read",
+    "not while capture runs",
+    "out of memory",
+};
 
 }  // namespace
 
 extern "C" {
 
 QUORIX_API const char* QuorixExt_ErrorText(int32_t error) {
+  if (error >= QUORIX_EXT_ERR_UNKNOWN_HANDLE &&
+      static_cast<size_t>(error - QUORIX_EXT_ERR_UNKNOWN_HANDLE) < kQueueStatusTexts.size()) {
+    return kQueueStatusTexts[static_cast<size_t>(error - QUORIX_EXT_ERR_UNKNOWN_HANDLE)];
+  }
   if (error < 0 || static_cast<size_t>(error) >= kErrorTexts.size()) return "unknown error";
   return kErrorTexts[static_cast<size_t>(error)];
 }
@@ -60,6 +76,10 @@ QUORIX_API int32_t QuorixExt_GetStreamStatistics(QuorixHandle camera,
     full.last_sequence = s.last_sequence;
     full.last_arrival_us = s.last_arrival_us;
     full.frame_rate_tenths = c.frame_rate;
+    full.frames_queued = s.frames_queued;
+    full.lost_no_buffer = s.lost_no_buffer;
+    full.lost_overwritten = s.frames_skipped;
+    full.lost_failed_read = s.lost_failed_read;
     // A caller built against a shorter record gets only the fields it knows.
     const size_t bytes = statistics->size < sizeof full ? statistics->size : sizeof full;
     std::memcpy(statistics, &full, bytes);
@@ -86,15 +106,7 @@ QUORIX_API int32_t QuorixExt_GetFrameDelivery(QuorixHandle camera) {
 QUORIX_API int64_t QuorixExt_GetBufferSize(QuorixHandle camera, int32_t top_down_rows,
                                            int32_t* row_bytes) {
   static_cast<void>(top_down_rows);  // both row orders copy the same padded rows
-  return WithCamera(camera, int64_t{0}, [&](CQuorix& c) -> int64_t {
-    const int32_t mode = c.color_mode;
-    const int32_t width = c.capture_window.effective_width;
-    const int32_t height = c.capture_window.effective_height;
-    if (mode < 0 || mode > 5 || width <= 0 || height <= 0) return 0;
-    const int64_t stride = quorix::ImageStride(width, kBitsPerPixelOfMode[mode]);
-    if (row_bytes != nullptr) *row_bytes = static_cast<int32_t>(stride);
-    return stride * height;
-  });
+  return WithCamera(camera, int64_t{0}, [&](CQuorix& c) { return c.ImageBytes(row_bytes); });
 }
 
 }  // extern "C"

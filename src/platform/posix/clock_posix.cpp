@@ -13,3 +13,13 @@ uint32_t TickCountMs() {
 }
 
 }  // namespace quorix::platform
+
+namespace quorix::platform {
+
+uint64_t MonotonicMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+}
+
+}  // namespace quorix::platform
