@@ -203,6 +203,7 @@ class FrameStream(Iterator[Frame]):
         wait = self._lib.QuorixExt_WaitFrame
         while True:
             record.size = ctypes.sizeof(record)
+            record.buffer = None  # not written by every failure
             slice_ms = WAIT_SLICE_MS
             if deadline is not None:
                 slice_ms = max(0, min(slice_ms, int((deadline - time.monotonic()) * 1000)))
@@ -223,7 +224,7 @@ class FrameStream(Iterator[Frame]):
                         status, f"no frame within {self._timeout} s", "stream"
                     )
                 continue
-            if record.buffer:
+            if record.buffer and status != _native.EXT_ERR_UNKNOWN_HANDLE:
                 # A buffer handed back without an image as capture ends; the end follows.
                 continue
             self._end(status)

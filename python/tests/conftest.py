@@ -45,12 +45,6 @@ def small_cam(cam):
     return cam
 
 
-def needs_frame_queue():
-    lib = quorix._native.lib()
-    return pytest.mark.skipif(not lib.has("QuorixExt_WaitFrame"),
-                              reason="this camera library has no frame queue yet")
-
-
 def run_python(code, env=None, timeout=60):
     """Runs code in a fresh interpreter; returns the finished process."""
     import subprocess

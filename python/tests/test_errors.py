@@ -42,8 +42,6 @@ def test_library_errors_carry_number_and_text(small_cam):
 
 
 def test_snap_while_streaming_is_not_ready(small_cam):
-    if not quorix._native.lib().has("QuorixExt_WaitFrame"):
-        pytest.skip("this camera library has no frame queue yet")
     with small_cam.stream():
         with pytest.raises(quorix.NotReadyError):
             small_cam.snap()

@@ -10,11 +10,8 @@ import numpy as np
 import pytest
 
 import quorix
-from conftest import SMALL, SPEED, needs_frame_queue
+from conftest import SMALL, SPEED
 from quorix import emu
-
-pytestmark = needs_frame_queue()
-
 
 def first_row_sequence(frame):
     # The emulated camera writes the frame's sequence number into the first four pixels.
@@ -32,7 +29,7 @@ def wait_until(condition, seconds=10.0):
 def test_frames_come_in_order_with_their_records(small_cam, bits, every_frame):
     small_cam.color_mode = bits
     frames = []
-    for frame in small_cam.stream(count=20, every_frame=every_frame):
+    for frame in small_cam.stream(count=20, every_frame=every_frame, timeout=5):
         assert frame.array.shape[:2] == (SMALL.height, SMALL.width)
         if bits == 8:
             assert first_row_sequence(frame) == frame.sequence & 0xFFFFFFFF
@@ -86,30 +83,32 @@ def test_held_frames_keep_their_pictures(small_cam):
 
 def test_unplug_during_a_stream_raises_camera_lost(small_cam):
     with pytest.raises(quorix.CameraLostError):
-        for frame in small_cam.stream():
-            if frame.sequence == 3:
+        for frame in small_cam.stream(timeout=5):
+            if frame.sequence >= 3:
                 emu.plug(0, False)
     assert not small_cam.statistics.capturing
 
 
 def test_closing_the_camera_while_iterating_raises_released(small_cam):
     with pytest.raises(quorix.ReleasedError):
-        for frame in small_cam.stream():
+        for frame in small_cam.stream(timeout=5):
             small_cam.close()
     emu.allow_frames(0, 0)
     with quorix.Camera(0) as cam:
         cam.window = SMALL
-        stream = cam.stream()
+        stream = cam.stream(timeout=5)
         threading.Timer(0.2, cam.close).start()  # while the stream waits
         with pytest.raises(quorix.ReleasedError):
             next(stream)
 
 
-def test_stream_ends_when_capture_is_stopped_elsewhere(small_cam):
-    stream = small_cam.stream()
-    next(stream)
+def test_stream_ends_quietly_when_capture_is_stopped_elsewhere(small_cam):
+    stream = small_cam.stream(timeout=5)
+    first = next(stream)
     quorix._native.lib().Quorix_StopPreview(small_cam._handle)
-    assert list(stream) == [] or all(isinstance(f, quorix.Frame) for f in stream)
+    rest = list(stream)  # the frames filled before the stop, then the end
+    assert all(frame.sequence > first.sequence for frame in rest)
+    assert len(list(small_cam.stream(count=2))) == 2
 
 
 def test_timeout_raises_and_the_camera_stays_usable(small_cam):
@@ -165,11 +164,13 @@ from quorix import emu
 emu.set_speed({SPEED})
 with quorix.Camera(0) as cam:
     cam.window = quorix.Window{tuple(SMALL)}
+    waiting = False
     try:
         for frame in cam.stream():
-            if frame.sequence == 2:
-                emu.allow_frames(0, 0)  # the stream now waits in the library
+            if not waiting and frame.sequence >= 2:
+                emu.allow_frames(0, 0)  # the stream soon waits in the library
                 print("waiting", flush=True)
+                waiting = True
     except KeyboardInterrupt:
         print("interrupted", cam.statistics.capturing, flush=True)
     emu.allow_frames(0, -1)
