@@ -18,9 +18,10 @@ demo_pkgs=(
   libcli11-dev # the command-line tool's option parser (header-only)
 )
 # The Python package: built by Debian's setuptools without build isolation (nothing downloaded),
-# tested in a venv that sees these through --system-site-packages.
+# tested (pytest) and type-checked (mypy) in a venv that sees these through
+# --system-site-packages.
 python_pkgs=(python3 python3-pip python3-venv python3-setuptools python3-wheel python3-numpy
-  python3-pytest)
+  python3-pytest python3-mypy)
 test_pkgs=(
   "${demo_pkgs[@]}" "${python_pkgs[@]}" clang-format
   # Windows cross build; the -posix variants, since std::mutex needs the posix thread model

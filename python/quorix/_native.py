@@ -168,6 +168,7 @@ _PROTOTYPES: dict[str, tuple[Any, list[Any]]] = {
     "QuorixEmu_AllowFrames": (c_int32, [c_int32, c_int32]),
     "QuorixEmu_InjectFault": (c_int32, [c_int32, c_int32, c_int32]),
     "QuorixEmu_SetScene": (c_int32, [c_int32, POINTER(EmuScene)]),
+    "QuorixEmu_GetCounter": (c_int64, [c_int32, c_int32]),
 }
 
 # The frame queue: looked up when first used, so that a library without it still serves the rest.
@@ -214,7 +215,8 @@ def _load() -> ctypes.CDLL:
     for candidate in _candidates():
         try:
             if IS_WINDOWS and os.path.isabs(candidate):
-                os.add_dll_directory(os.path.dirname(candidate))
+                # The folder's other DLLs, if any, are found beside it.
+                getattr(os, "add_dll_directory")(os.path.dirname(candidate))
             return ctypes.CDLL(candidate)
         except OSError as error:
             errors.append(f"  {candidate}: {error}")
@@ -273,6 +275,6 @@ def lib() -> Library:
 
 
 def error_text(number: int) -> str:
-    text = lib().QuorixExt_ErrorText(number)
+    text: Optional[bytes] = lib().QuorixExt_ErrorText(number)
     return text.decode("utf-8", "replace") if text else "unknown error"
 

@@ -9,9 +9,10 @@ import threading
 import time
 import weakref
 from types import TracebackType
-from typing import Callable, Optional, Union
+from typing import Any, Callable, Optional, Union
 
 import numpy as np
+from numpy.typing import NDArray
 
 from . import _native, _source, images, settings
 from . import statistics as _statistics
@@ -273,7 +274,7 @@ class Camera:
 
     # ---- pictures ----
 
-    def snap(self, rgb: bool = False) -> np.ndarray:
+    def snap(self, rgb: bool = False) -> NDArray[Any]:
         """Takes one picture in the current colour mode and window.
 
         Returns an array shaped (h, w) for 8 and 16 bits per pixel, (h, w, 3) for 24 and 48,

@@ -4,8 +4,6 @@ camera. Emulated cameras exist only inside this process."""
 from __future__ import annotations
 
 import ctypes
-from typing import Optional
-
 from . import _native
 
 # Faults of inject_fault().
@@ -13,6 +11,10 @@ FAULT_REFUSE_OPEN = 1
 FAULT_SHORT_READ = 2
 FAULT_FAILED_READ = 3
 FAULT_STALL = 4
+
+# Counters of counter().
+COUNTER_FRAMES_DELIVERED = 1
+COUNTER_LAST_SEQUENCE = 2
 
 
 def _check(result: int, what: str) -> None:
@@ -65,7 +67,12 @@ def set_scene(
     noise_seed: int = 0,
 ) -> None:
     """Scene parameters (0: defaults); a colour cast lets white balance show its effect."""
-    scene: Optional[_native.EmuScene] = _native.EmuScene(
+    scene = _native.EmuScene(
         0, cast_red_permille, cast_blue_permille, noise_amplitude, noise_seed
     )
     _check(_native.lib().QuorixEmu_SetScene(instance, ctypes.byref(scene)), "set_scene")
+
+
+def counter(instance: int, which: int) -> int:
+    """A counter of the emulated camera (COUNTER_...; see QuorixEmu.h), -1 when unknown."""
+    return int(_native.lib().QuorixEmu_GetCounter(instance, which))

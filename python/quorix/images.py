@@ -21,7 +21,10 @@ Blue-green-red is OpenCV's order; `rgb()` turns it round.
 
 from __future__ import annotations
 
+from typing import Any
+
 import numpy as np
+from numpy.typing import NDArray
 
 # bits per pixel -> (samples per pixel, sample type)
 _LAYOUTS = {
@@ -34,7 +37,9 @@ _LAYOUTS = {
 }
 
 
-def view(memory: np.ndarray, width: int, height: int, bits: int, row_bytes: int) -> np.ndarray:
+def view(
+    memory: NDArray[np.uint8], width: int, height: int, bits: int, row_bytes: int
+) -> NDArray[Any]:
     """An array over `memory` (uint8, at least height x row_bytes) without copying."""
     samples, sample_type = _LAYOUTS[bits]
     dtype = np.dtype(sample_type).newbyteorder("<")
@@ -48,7 +53,7 @@ def view(memory: np.ndarray, width: int, height: int, bits: int, row_bytes: int)
     return np.ndarray(shape, dtype, buffer=memory, offset=0, strides=strides)
 
 
-def rgb(array: np.ndarray) -> np.ndarray:
+def rgb(array: NDArray[Any]) -> NDArray[Any]:
     """A copy of a colour picture in red-green-blue order, three samples per pixel (the unused
     fourth sample of 32- and 64-bit pictures dropped). Gray pictures come back unchanged."""
     if array.ndim != 3:

@@ -146,7 +146,7 @@ class FlagSetting(Setting[bool]):
 def _filter_get(ident: int) -> Callable[["Camera"], int]:
     def get(camera: "Camera") -> int:
         valid = ctypes.c_int32(0)
-        value = camera._lib.Quorix_GetFilterValue(camera._handle, ident, ctypes.byref(valid))
+        value: int = camera._lib.Quorix_GetFilterValue(camera._handle, ident, ctypes.byref(valid))
         camera._check(valid.value, f"read filter value {ident}")
         return int(value)
 
@@ -154,7 +154,9 @@ def _filter_get(ident: int) -> Callable[["Camera"], int]:
 
 
 def _filter_set(ident: int) -> Callable[["Camera", int], int]:
-    return lambda camera, value: camera._lib.Quorix_SetFilterValue(camera._handle, ident, value)
+    return lambda camera, value: int(
+        camera._lib.Quorix_SetFilterValue(camera._handle, ident, value)
+    )
 
 
 def filter_value(doc: str, ident: int, low: int, high: int) -> IntSetting:
@@ -171,7 +173,7 @@ def _with_valid(function_name: str) -> Callable[["Camera"], int]:
 
     def get(camera: "Camera") -> int:
         valid = ctypes.c_int32(0)
-        value = getattr(camera._lib, function_name)(camera._handle, ctypes.byref(valid))
+        value: int = getattr(camera._lib, function_name)(camera._handle, ctypes.byref(valid))
         camera._check(valid.value, f"read {function_name}")
         return int(value)
 
@@ -184,7 +186,7 @@ def _plain(function_name: str) -> Callable[["Camera"], int]:
 
 
 def _setter(function_name: str) -> Callable[["Camera", int], int]:
-    return lambda camera, value: getattr(camera._lib, function_name)(camera._handle, value)
+    return lambda camera, value: int(getattr(camera._lib, function_name)(camera._handle, value))
 
 
 def simple(doc: str, low: int, high: int, get: str, set_: str, valid: bool = True) -> IntSetting:

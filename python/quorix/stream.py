@@ -13,9 +13,10 @@ import ctypes
 import threading
 import time
 from types import TracebackType
-from typing import TYPE_CHECKING, Iterator, Optional
+from typing import TYPE_CHECKING, Any, Iterator, Optional
 
 import numpy as np
+from numpy.typing import NDArray
 
 from . import _native, images
 from .errors import QuorixTimeoutError, ReleasedError, make_error
@@ -28,7 +29,7 @@ WAIT_SLICE_MS = 50
 # How long a stream whose camera is being closed on another thread waits for that close to end
 # before it gives up its buffers for good (never freed, since the library may still hold them).
 _RELEASE_GRACE_S = 30.0
-_abandoned: list[np.ndarray] = []
+_abandoned: list[NDArray[np.uint8]] = []
 
 
 class Frame:
@@ -59,7 +60,7 @@ class Frame:
         "_released",
     )
 
-    def __init__(self, stream: "FrameStream", address: int, array: np.ndarray,
+    def __init__(self, stream: "FrameStream", address: int, array: NDArray[Any],
                  record: _native.FrameRecord) -> None:
         self.array = array
         self.sequence: int = record.sequence
@@ -131,7 +132,7 @@ class FrameStream(Iterator[Frame]):
         self._started = False
         self._current: Optional[Frame] = None
         self._record = _native.FrameRecord()
-        self._memory: dict[int, np.ndarray] = {}
+        self._memory: dict[int, NDArray[np.uint8]] = {}
 
         handle = camera._handle
         lib = self._lib
@@ -209,7 +210,7 @@ class FrameStream(Iterator[Frame]):
                 slice_ms = max(0, min(slice_ms, int((deadline - time.monotonic()) * 1000)))
             status = wait(self._camera._h, slice_ms, ctypes.byref(record))
             if status == _native.EXT_OK:
-                address = int(record.buffer)
+                address = int(record.buffer or 0)
                 array = images.view(
                     self._memory[address],
                     record.width,
