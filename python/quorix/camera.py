@@ -346,7 +346,7 @@ class Camera:
 
         Raises:
             ValueError: seconds not above 0 or beyond a day.
-            FileError: the file could not be opened.
+            FileError: the file could not be opened, or the disk filled.
             CameraLostError: the camera was lost during the recording.
         """
         if not 0 < seconds <= 24 * 3600:
@@ -361,14 +361,18 @@ class Camera:
             started = self._lib.Quorix_Record(handle, os.fsencode(name), duration_ms, 0)
         self._check(started, f"record {name}")
         start = time.monotonic()
+        errno = 0
         try:
-            while (elapsed := time.monotonic() - start) < seconds:
+            # A lost camera or a full disk records its error; the clip ends with the frames
+            # written so far.
+            while (elapsed := time.monotonic() - start) < seconds and errno == 0:
                 stats = self.statistics
                 if progress is not None:
                     progress(elapsed, seconds, stats.frames_converted)
                 if not stats.capturing:
                     break
                 time.sleep(min(0.1, max(0.0, seconds - elapsed)))
+                errno = self._take_error()
         finally:
             # Stopping capture finishes the file (index, frame count, measured rate).
             if self._h:
@@ -376,9 +380,9 @@ class Camera:
         stats = self.statistics
         if progress is not None:
             progress(min(time.monotonic() - start, seconds), seconds, stats.frames_converted)
-        if time.monotonic() - start < seconds:
-            error = self._error(f"record {name}")
-            raise error if error.errno else make_error(13, f"record {name}")
+        errno = errno or self._take_error()
+        if errno:
+            raise make_error(errno, f"record {name}")
         return stats
 
     def stream(

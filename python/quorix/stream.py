@@ -187,11 +187,8 @@ class FrameStream(Iterator[Frame]):
             raise StopIteration
         try:
             frame = self._wait()
-        except StopIteration:
-            self.close()
-            raise
         except BaseException:
-            # Ctrl-C, a lost camera, a time-out: capture stops, the camera stays usable.
+            # The end, Ctrl-C, a lost camera, a time-out: capture stops, the camera stays usable.
             self.close()
             raise
         self._yielded += 1

@@ -51,3 +51,15 @@ def test_record_ends_early_when_progress_raises(small_cam, tmp_path):
     assert not small_cam.statistics.capturing
     assert (tmp_path / "c.avi").read_bytes()[:4] == b"RIFF"
     small_cam.snap()  # usable again
+
+
+def test_unplug_during_a_recording_raises_camera_lost(small_cam, tmp_path):
+    from quorix import emu
+
+    def unplug(elapsed, total, frames):
+        if elapsed > 0.3:
+            emu.plug(0, False)
+
+    with pytest.raises(quorix.CameraLostError):
+        small_cam.record(tmp_path / "c.avi", 5, progress=unplug)
+    assert (tmp_path / "c.avi").read_bytes()[:4] == b"RIFF"
