@@ -10,8 +10,8 @@ seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 3.0
 
 def progress(elapsed: float, total: float, frames: int) -> None:
     filled = int(30 * min(elapsed / total, 1.0))
-    print(f"\r[{'#' * filled}{' ' * (30 - filled)}] {elapsed:5.1f} / {total:.1f} s  {frames} frames",
-          end="", flush=True)
+    bar = "#" * filled + " " * (30 - filled)
+    print(f"\r[{bar}] {elapsed:5.1f} / {total:.1f} s  {frames} frames", end="", flush=True)
 
 
 with quorix.Camera(0) as cam:

@@ -13,4 +13,5 @@ with quorix.Camera(0) as cam:
         picture = cam.snap()  # a numpy array: (h, w) or (h, w, 3|4), uint8 or uint16
         path = folder / f"picture-{bits}bit.{'png' if bits != 32 else 'bmp'}"
         cam.save(path)  # the same picture as a file
-        print(f"{bits:2} bits: {picture.shape} {picture.dtype}, mean {picture.mean():7.2f} -> {path}")
+        mean = picture.mean()
+        print(f"{bits:2} bits: {picture.shape} {picture.dtype}, mean {mean:7.2f} -> {path}")

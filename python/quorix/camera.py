@@ -408,8 +408,9 @@ class Camera:
 
         Each Frame's array is a view of a buffer that goes back to the library when the loop
         asks for the next frame (unless frame.hold() was called) or frame.release() is called:
-        copy what you keep. Leaving the loop stops capture. Unplugging the camera raises
-        CameraLostError, closing it ReleasedError. Ctrl-C ends the stream and leaves the camera
-        usable.
+        copy what you keep. The stream stops capture when it ends, fails or is closed (a
+        `with cam.stream() as frames:` block, or dropping it after a break). Unplugging the
+        camera raises CameraLostError, closing it ReleasedError. Ctrl-C ends the stream and
+        leaves the camera usable.
         """
         return FrameStream(self, count, every_frame, buffers, timeout, trigger)

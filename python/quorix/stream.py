@@ -12,6 +12,7 @@ from __future__ import annotations
 import ctypes
 import threading
 import time
+import weakref
 from types import TracebackType
 from typing import TYPE_CHECKING, Any, Iterator, Optional
 
@@ -69,7 +70,8 @@ class Frame:
         self.lost_no_buffer: int = record.lost_no_buffer
         self.lost_overwritten: int = record.lost_overwritten
         self.lost_failed_read: int = record.lost_failed_read
-        self._stream = stream
+        # Weak, so that a frame kept after the loop does not keep capture running.
+        self._stream = weakref.ref(stream)
         self._address = address
         self._held = False
         self._released = False
@@ -83,7 +85,9 @@ class Frame:
         """Gives the buffer back to the stream to be filled again. Idempotent."""
         if not self._released:
             self._released = True
-            self._stream._requeue(self._address)
+            stream = self._stream()
+            if stream is not None:
+                stream._requeue(self._address)
 
     def __enter__(self) -> "Frame":
         return self

@@ -35,6 +35,7 @@ def test_frames_come_in_order_with_their_records(small_cam, bits, every_frame):
             assert first_row_sequence(frame) == frame.sequence & 0xFFFFFFFF
         frames.append((frame.sequence, frame.timestamp, frame.lost_before))
     assert len(frames) == 20
+    assert 0 <= time.monotonic_ns() // 1000 - frames[-1][1] < 5_000_000  # the monotonic clock
     for (seq0, time0, _), (seq1, time1, lost) in zip(frames, frames[1:]):
         assert seq1 == seq0 + 1 + lost and time1 > time0
     stats = small_cam.statistics
@@ -71,6 +72,15 @@ def test_a_slow_consumer_loses_frames_and_is_told(small_cam):
     assert (third.lost_before, third.lost_no_buffer) == (2, 2)
     stream.close()
     assert small_cam.statistics.lost_no_buffer == 2
+
+
+def test_leaving_the_loop_stops_capture_though_the_frame_is_kept(small_cam):
+    for frame in small_cam.stream(timeout=5):
+        if frame.sequence >= 2:
+            break
+    assert not small_cam.statistics.capturing
+    assert frame.array.shape[:2] == (SMALL.height, SMALL.width)
+    frame.release()  # harmless after the end
 
 
 def test_held_frames_keep_their_pictures(small_cam):
