@@ -19,18 +19,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "QuorixEmu.h"
 #include "QuorixExt.h"
 #include "QuorixSdk.h"
+#include "end_to_end_camera.h"
 
 namespace {
 
-// A full frame transfer (1360 x 1024 pixels, whole 1024-pixel blocks) at one pixel a clock.
-constexpr double kFrameTimeMs = 1392640.0 / 40000.0;
+using quorix_bench::kFrameTimeMs;
 
 struct Totals {
   int64_t converted = 0;
@@ -80,34 +80,13 @@ int main(int argc, char** argv) {
   }
   const int32_t delivery =
       delivery_name == "every" ? QUORIX_EXT_DELIVER_EVERY_FRAME : QUORIX_EXT_DELIVER_NEWEST;
-  // Settings go to a folder of this run, not to the user's own.
-  const std::filesystem::path settings =
-      std::filesystem::temp_directory_path() /
-      ("quorix-end-to-end-" + std::to_string(static_cast<long long>(std::time(nullptr))));
-  std::filesystem::create_directories(settings);
-  setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
-  QuorixEmu_Configure(1);
-
   QuorixWindow window = QuorixLinux_CreateWindow();
-  const QuorixHandle camera = Quorix_Initialize(window);
-  if (camera == 0 || Quorix_GetLastError(camera) != 0) {
-    std::fprintf(stderr, "no camera (error %d)\n", camera == 0 ? -1 : Quorix_GetLastError(camera));
+  std::optional<quorix_bench::EndToEndCamera> opened(std::in_place, window, speed);
+  const QuorixHandle camera = opened->handle();
+  if (camera == 0) {
+    std::fprintf(stderr, "no camera\n");
     return 1;
   }
-  Quorix_SetColorMode(camera, 24);
-  Quorix_SetHalfClock(camera, 2);  // 40 MHz
-  Quorix_SetWaitTime(camera, 0);
-  Quorix_SetMirrorH(camera, 1);
-  Quorix_SetMirrorV(camera, 1);
-  Quorix_SetAutoIris(camera, 2);
-  Quorix_SetBayerGainAuto(camera, 1);
-  Quorix_SetHue(camera, 30);
-  Quorix_SetSaturation(camera, 40);
-  Quorix_SetGamma(camera, 150);
-  Quorix_SetContrast(camera, 30);
-  Quorix_SetSharpness(camera, 15);
-  Quorix_SetBrightness(camera, 40);
-  QuorixEmu_SetSpeed(speed);
   QuorixExt_SetFrameDelivery(camera, delivery);
 
   std::vector<uint8_t> buffer(static_cast<size_t>(1360) * 1024 * 3);
@@ -131,9 +110,8 @@ int main(int argc, char** argv) {
   const double wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   const int64_t delivered = QuorixEmu_GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED);
-  Quorix_Release(camera);
+  opened.reset();
   QuorixLinux_DestroyWindow(window);
-  std::filesystem::remove_all(settings);
 
   std::printf("camera time %.1f s at speed %.2f (wall %.1f s), frames %d x %d, %d bpp\n",
               camera_seconds, speed, wall_seconds, totals.width, totals.height, totals.bits);

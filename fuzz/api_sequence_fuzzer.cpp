@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QuorixEmu.h"
+#include "QuorixExt.h"
 #include "QuorixSdk.h"
 #include "fuzz_environment.h"
 #include "fuzz_input.h"
@@ -36,11 +37,28 @@ std::vector<uint8_t>& TriggerBuffer() {
   return buffer;
 }
 
+// Buffers of the frame queue: like the trigger buffer, they outlive every capture of an input.
+std::array<std::vector<uint8_t>, 4>& QueueBuffers() {
+  static std::array<std::vector<uint8_t>, 4> buffers = [] {
+    std::array<std::vector<uint8_t>, 4> made;
+    for (auto& buffer : made) buffer.resize(1360 * 1024 * 8);
+    return made;
+  }();
+  return buffers;
+}
+
+bool IsQueueBuffer(const void* data) {
+  for (const auto& buffer : QueueBuffers()) {
+    if (buffer.data() == data) return true;
+  }
+  return false;
+}
+
 void RunOperation(FuzzInput& in, std::array<QuorixHandle, 3>& handles,
                   std::vector<uint8_t>& buffer) {
   QuorixHandle& camera = handles[in.Below(static_cast<uint32_t>(handles.size()))];
   int32_t valid = 0;
-  switch (in.Below(24)) {
+  switch (in.Below(26)) {
     case 0:
       if (camera == 0) {
         camera = Quorix_Initialize(nullptr);
@@ -138,6 +156,24 @@ void RunOperation(FuzzInput& in, std::array<QuorixHandle, 3>& handles,
       for (int i = 0; i < 21 && Quorix_GetLastError(camera) != 0; ++i) {
       }
       break;
+    case 23: {
+      static constexpr int64_t kSizes[] = {0, 1, 64 * 48 * 8, 1360 * 1024 * 8};
+      QuorixExt_SetFrameQueue(camera, in.Value());
+      QuorixExt_QueueBuffer(camera, QueueBuffers()[in.Below(4)].data(), kSizes[in.Below(4)]);
+      break;
+    }
+    case 24: {
+      QuorixExtFrame frame{};
+      frame.size = static_cast<uint32_t>(in.Below(2) != 0 ? sizeof frame : in.Below(16));
+      const int32_t status = QuorixExt_WaitFrame(camera, static_cast<int32_t>(in.Below(3)), &frame);
+      // Whatever comes back is a buffer that was queued, or none.
+      Check(status != QUORIX_EXT_OK || IsQueueBuffer(frame.buffer));
+      if (frame.buffer != nullptr && in.Bool()) {
+        QuorixExt_QueueBuffer(camera, frame.buffer, frame.buffer_size);
+      }
+      if (in.Bool()) QuorixExt_FlushFrameQueue(camera);
+      break;
+    }
     default:
       Quorix_Close(camera);
       break;

@@ -39,8 +39,8 @@
  * Linux each sets XDG_CONFIG_HOME to a folder of its own. On Windows, where they share one
  * registry, each sets QUORIX_TEST_SETTINGS_KEY to a name of its own (1 to 64 letters, digits, '.',
  * '_' or '-'): the library then keeps its settings under
- * HKEY_CURRENT_USER\Software\Velmat\QuorixM41TQPLDSdk Tests\<name> instead of
- * HKEY_CURRENT_USER\Software\Velmat\QuorixM41TQPLDSdk, and with any other value it reads and
+ * HKEY_CURRENT_USER\\Software\\Velmat\\QuorixM41TQPLDSdk Tests\\&lt;name&gt; instead of
+ * HKEY_CURRENT_USER\\Software\\Velmat\\QuorixM41TQPLDSdk, and with any other value it reads and
  * writes no settings at all; never any other key.
  *
  * Every function returns 1 on success and 0 for an unknown instance or bad argument unless its
@@ -76,7 +76,7 @@ QUORIX_API int32_t QuorixEmu_SetSpeed(double factor);
 /** One external trigger pulse: a frame read waiting in trigger mode proceeds (or the next one). */
 QUORIX_API int32_t QuorixEmu_Trigger(int32_t instance);
 
-/* Frames as explicit events: with `frames` >= 0 the instance delivers that many more frames, then
+/** Frames as explicit events: with `frames` >= 0 the instance delivers that many more frames, then
  * each frame read waits, the camera's clock standing still (no driver timeout), until more are
  * allowed, the read is cancelled or the camera is unplugged; -1 (the default after
  * QuorixEmu_Configure) lets frames flow at the camera's pace. Lets a test decide exactly when

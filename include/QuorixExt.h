@@ -33,7 +33,7 @@ typedef struct QuorixExtStreamStatistics {
   uint64_t frames_skipped;   /**< frames passed over for a newer one (slow consumer) */
   uint64_t failed_reads;     /**< frame reads that failed or frames that could not be taken */
   uint64_t short_reads;      /**< frame reads that delivered less than a whole frame */
-  uint64_t last_sequence;    /**< sequence number of the last converted frame, from 1 */
+  uint64_t last_sequence;    /**< the camera's number of the last converted frame */
   uint64_t last_arrival_us;  /**< when it arrived: monotonic clock, microseconds */
   int32_t frame_rate_tenths; /**< the rate QUORIX_MSG_FRAME reports, tenths of frames/s */
   int32_t reserved;          /**< 0 */
@@ -106,6 +106,34 @@ QUORIX_API int32_t QuorixExt_SetFrameDelivery(QuorixHandle camera, int32_t deliv
 QUORIX_API int32_t QuorixExt_GetFrameDelivery(QuorixHandle camera);
 
 /**
+ * @brief What a recording (Quorix_Record) kept: filled by QuorixExt_GetRecordingStatistics.
+ *
+ * Set @c size to sizeof(QuorixExtRecordingStatistics) first; fields past @c size are not written.
+ */
+typedef struct QuorixExtRecordingStatistics {
+  uint32_t size;               /**< bytes of this record, set by the caller (at least 8) */
+  uint32_t recording;          /**< 1 while the recording runs, else 0 */
+  uint64_t frames_captured;    /**< frames converted from the recording's first frame to its last */
+  uint64_t frames_written;     /**< frames in the file */
+  uint64_t frames_not_written; /**< frames_captured - frames_written */
+} QuorixExtRecordingStatistics;
+
+/**
+ * @brief Reads what the current or last recording of a camera kept.
+ *
+ * @return 1 when filled; 0 for an unknown handle, a null record or a size below 8.
+ *
+ * The recorder writes the newest finished image each time it is ready for one, at most one every
+ * 10 ms, so that writing never holds capture up: when the camera delivers faster than that, or
+ * the disk is slower than the camera, frames are passed over. They are not lost silently:
+ * frames_not_written counts them, and the file's rate is the one measured over the frames it
+ * holds, so the clip plays for as long as it was recorded. Thread safety: any thread, any time.
+ * Posts nothing, records nothing.
+ */
+QUORIX_API int32_t QuorixExt_GetRecordingStatistics(QuorixHandle camera,
+                                                    QuorixExtRecordingStatistics* statistics);
+
+/**
  * @defgroup frame_queue Frame queue
  * @brief Frames an application can hold: buffers of its own memory, filled in the order frames
  * arrive and handed back with each frame's record.
@@ -163,6 +191,8 @@ QUORIX_API int32_t QuorixExt_GetFrameDelivery(QuorixHandle camera);
 #define QUORIX_EXT_ERR_BUSY 108
 /** @brief Out of memory. */
 #define QUORIX_EXT_ERR_MEMORY 109
+/** @brief The file could not be written (name, folder, disk). */
+#define QUORIX_EXT_ERR_FILE 110
 
 /** @brief Frame queue off: frames are not copied into queued buffers (the default). */
 #define QUORIX_EXT_QUEUE_OFF 0
@@ -289,6 +319,24 @@ QUORIX_API int32_t QuorixExt_FlushFrameQueue(QuorixHandle camera);
  * thread; the record is copied whole, never torn.
  */
 QUORIX_API int32_t QuorixExt_GetFrameRecord(const QuorixFrameInfo* info, QuorixExtFrame* frame);
+
+/**
+ * @brief Saves a frame the application holds into an image file, with the library's writers.
+ *
+ * @param frame a record QuorixExt_WaitFrame filled with QUORIX_EXT_OK, its buffer still held
+ * (not queued again).
+ * @param path the file name.
+ * @param format QUORIX_FILE_BMP, QUORIX_FILE_RAW, QUORIX_FILE_JPEG_100, QUORIX_FILE_JPEG_70,
+ * QUORIX_FILE_JPEG_20, QUORIX_FILE_PNG or QUORIX_FILE_TIFF.
+ * @return QUORIX_EXT_OK; QUORIX_EXT_ERR_ARGUMENT (null, a record without an image, a geometry the
+ * buffer cannot hold, an unknown format); QUORIX_EXT_ERR_MEMORY; QUORIX_EXT_ERR_FILE.
+ *
+ * The file is the same as Quorix_SaveImage writes for that image, and like it is written beside
+ * @p path and renamed over it only when complete. Needs no camera: frames saved on other threads
+ * while capture goes on keep the capture at its rate. Thread safety: any thread, several at once.
+ */
+QUORIX_API int32_t QuorixExt_SaveFrame(const QuorixExtFrame* frame, const char* path,
+                                       int32_t format);
 
 /** @} */
 

@@ -88,8 +88,14 @@ typedef struct QuorixCameraInfo {
   int32_t exposure_max; /**< 1070 lines */
 } QuorixCameraInfo;
 
-/** Frame information: QUORIX_MSG_FRAME carries its address. It lives inside the library, is
- * overwritten by the next frame and stays readable after Quorix_Release (until the process ends).
+/** Frame information: QUORIX_MSG_FRAME carries its address. It lives inside the library, one per
+ * camera, and stays readable after Quorix_Release (until the process ends). The capture thread
+ * writes it for each frame before it posts the frame's message, and writes only the fields that
+ * changed: within one capture run the geometry and buffer stay put and frame_rate changes about
+ * once a second, so a record read while handling the message describes that run, its frame rate
+ * possibly the next frame's. QuorixExt_GetFrameRecord gives a copy of the frame's extended record
+ * (sequence number, arrival time), and the frame queue (QuorixExt.h) a record per frame that is the
+ * application's own.
  */
 typedef struct QuorixFrameInfo {
   uint32_t size;          /**< 32 */

@@ -5,8 +5,9 @@
 #   scripts/install-packages.sh [SET ...]     SET: demo, test (the default), python, bench, docs, fuzz
 #
 # demo: the native build of the library and the tool. test: also the Windows cross build, the
-# Wine/Xvfb harness, the test libraries and the python set. python: what `pip install ./python`
-# needs offline (Debian's setuptools, wheel and numpy) and its tests (pytest). bench: Google Benchmark and OpenCV (about 280
+# Wine/Xvfb harness, the test libraries, the GStreamer plugin's packages and the python set.
+# python: what `pip install ./python` needs offline (Debian's setuptools, wheel and numpy) and its
+# tests (pytest, mypy). bench: Google Benchmark and OpenCV (about 280
 # packages, most of them OpenCV's), installed by scripts/bench. docs: Doxygen. fuzz: clang with libFuzzer (scripts/fuzz).
 #
 # Measured on 2 cores: nothing missing 0.02 s.
@@ -36,9 +37,15 @@ test_pkgs=(
   # test tools; the native preset builds the benchmarks (without OpenCV) as well
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg # ffprobe: an independent reader of the AVI files
+  # the GStreamer plugin (gst/): headers and GstCheck, and the elements its pipeline tests use
+  # (videoconvert, appsink; pngenc, jpegenc, avimux, mp4mux, rtpvrawpay, udpsrc/udpsink; x264enc
+  # from -ugly), gst-inspect
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-tools
+  libopencv-dev # the OpenCV example: VideoCapture over quorixsrc through OpenCV's GStreamer backend
+  python3-opencv # the Python OpenCV example and its test (Bayer codes), over the same OpenCV
 )
-bench_pkgs=(libbenchmark-dev libopencv-dev
-  python3-opencv) # the Python OpenCV example and its test (skipped without it)
+bench_pkgs=(libbenchmark-dev libopencv-dev)
 docs_pkgs=(doxygen)
 fuzz_pkgs=(clang libclang-rt-14-dev) # libFuzzer and its sanitizers, for scripts/fuzz
 

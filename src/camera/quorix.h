@@ -155,6 +155,7 @@ class CQuorix : private CaptureSession::Owner {
   // The capture thread's announcement of a new finished image (the recorder's new-frame flag).
   void NotifyRecorder() { recorder_.NotifyNewFrame(); }
   bool IsRecording() const { return recorder_.recording(); }
+  const AviRecorder& recorder() const { return recorder_; }
 
   QuorixWindow notify_window() const { return notify_window_; }
   const CSharedSection& shared_section() const { return section_; }

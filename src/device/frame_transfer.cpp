@@ -91,6 +91,7 @@ int32_t CQRXSdkLib::CopyFrame(uint8_t* destination, const uint8_t* source) const
 // ---- single capture ----
 
 int32_t CQRXSdkLib::CaptureOne() {
+  last_capture_short_ = false;
   if (!capture_buffer_) return kDeviceTransferFailed;
   const uint32_t size = static_cast<uint32_t>(frame_length_ * BytesPerPixel());
   if (capture_handle_ == 0) {

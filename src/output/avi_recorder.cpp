@@ -35,10 +35,12 @@ AviRecorder::StartResult AviRecorder::Start(const char* path, int32_t width, int
   on_failure_ = std::move(on_failure);
   duration_ms_ = duration_ms;
   frames_written_ = 0;
+  frames_captured_ = 0;
   {
     std::lock_guard<std::mutex> wake(wake_mutex_);
     frame_pending_ = false;
     capture_ended_ = false;
+    frames_announced_ = 0;
   }
   recording_ = true;
   try {
@@ -58,6 +60,7 @@ void AviRecorder::NotifyNewFrame() {
     std::lock_guard<std::mutex> wake(wake_mutex_);
     frame_pending_ = true;
     frame_time_ms_ = now;
+    ++frames_announced_;
   }
   wake_.notify_one();
 }
@@ -96,6 +99,11 @@ AviRecorder::Wake AviRecorder::WaitForFrame(bool have_first, uint32_t first_ms, 
     if (frame_pending_) {
       frame_pending_ = false;
       frame_ms = frame_time_ms_;
+      // Every image announced up to this one belongs to the recording, written or not; the
+      // first counts from itself.
+      if (!have_first) announced_before_first_ = frames_announced_ - 1;
+      frames_captured_.store(frames_announced_ - announced_before_first_,
+                             std::memory_order_release);
       return Wake::kFrame;
     }
     if (capture_ended_) return Wake::kEnded;

@@ -62,6 +62,10 @@ class AviRecorder {
   bool recording() const { return recording_.load(std::memory_order_acquire); }
   // Frames appended to the current or last recording.
   uint32_t frames_written() const { return frames_written_.load(std::memory_order_acquire); }
+  // Frames the capture finished from the recording's first frame to the last one it took: those
+  // not written were passed over (the recorder takes the newest image when it is ready, at most
+  // one per kMinFrameIntervalMs) or could not be converted.
+  uint64_t frames_captured() const { return frames_captured_.load(std::memory_order_acquire); }
 
  private:
   // Longest single wait: a clock other than the system's (tests) is looked at this often.
@@ -91,9 +95,12 @@ class AviRecorder {
   bool frame_pending_ = false;
   uint32_t frame_time_ms_ = 0;  // when the pending image was announced
   bool capture_ended_ = false;
+  uint64_t frames_announced_ = 0;        // new images announced since the start
+  uint64_t announced_before_first_ = 0;  // of those, before the recording's first frame
 
   std::atomic<bool> recording_{false};
   std::atomic<uint32_t> frames_written_{0};
+  std::atomic<uint64_t> frames_captured_{0};
 };
 
 }  // namespace quorix

@@ -2,6 +2,7 @@
 // them records or posts an error, so they are safe to call at any time.
 #include "QuorixExt.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -33,7 +34,7 @@ constexpr std::array<const char*, 14> kErrorTexts = {
 };
 
 // The frame queue's statuses, from QUORIX_EXT_ERR_UNKNOWN_HANDLE on.
-constexpr std::array<const char*, 10> kQueueStatusTexts = {
+constexpr std::array<const char*, 11> kQueueStatusTexts = {
     "unknown camera handle",
     "invalid argument: null pointer, record too small or value out of range",
     "the buffer is smaller than one image of the capture",
@@ -44,6 +45,7 @@ constexpr std::array<const char*, 10> kQueueStatusTexts = {
     "capture ended: the camera was unplugged or its frames could not be read",
     "not while capture runs",
     "out of memory",
+    "the file could not be written",
 };
 
 }  // namespace
@@ -83,6 +85,22 @@ QUORIX_API int32_t QuorixExt_GetStreamStatistics(QuorixHandle camera,
     // A caller built against a shorter record gets only the fields it knows.
     const size_t bytes = statistics->size < sizeof full ? statistics->size : sizeof full;
     std::memcpy(statistics, &full, bytes);
+    return 1;
+  });
+}
+
+QUORIX_API int32_t QuorixExt_GetRecordingStatistics(QuorixHandle camera,
+                                                    QuorixExtRecordingStatistics* statistics) {
+  if (statistics == nullptr || statistics->size < 8) return 0;
+  return WithCamera(camera, 0, [&](CQuorix& c) {
+    const quorix::AviRecorder& recorder = c.recorder();
+    QuorixExtRecordingStatistics full{};
+    full.size = statistics->size;
+    full.recording = recorder.recording() ? 1 : 0;
+    full.frames_written = recorder.frames_written();
+    full.frames_captured = std::max<uint64_t>(recorder.frames_captured(), full.frames_written);
+    full.frames_not_written = full.frames_captured - full.frames_written;
+    std::memcpy(statistics, &full, std::min<size_t>(statistics->size, sizeof full));
     return 1;
   });
 }

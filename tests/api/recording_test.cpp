@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "QuorixExt.h"
 #include "emulated_camera.h"
 #include "file_readers.h"
 #include "file_size_limit.h"
@@ -245,6 +246,37 @@ TEST_F(Recording, EveryColourModeRecordsItsTimeIntoAFinishedFile) {
     if (bits == 24) ExpectFfprobeReads(path, avi.frames.size());
     EXPECT_EQ(TakeErrors(), std::vector<int32_t>{});
   }
+}
+
+// The recorder takes the newest image when it is ready: what it passed over is counted, and the
+// file holds exactly the frames it says it wrote.
+TEST_F(Recording, StatisticsCountTheFramesWrittenAndThoseNot) {
+  DeliverFixedFrames(false);
+  const std::string path = folder_.Path("counted.avi");
+  ASSERT_EQ(Quorix_Record(camera_, path.c_str(), 300, 0), 1);
+  const AviFile avi = WaitUntilFinished(path);
+  ExpectFinishedAvi(avi);
+  QuorixExtRecordingStatistics r{};
+  r.size = sizeof r;
+  // The file is whole a moment before the recorder says it has ended.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    ASSERT_EQ(QuorixExt_GetRecordingStatistics(camera_, &r), 1);
+  } while (r.recording != 0 && std::chrono::steady_clock::now() < limit);
+  EXPECT_EQ(r.recording, 0u);
+  EXPECT_EQ(r.frames_written, avi.frames.size());
+  EXPECT_GE(r.frames_captured, r.frames_written);
+  EXPECT_EQ(r.frames_not_written, r.frames_captured - r.frames_written);
+  QuorixExtStreamStatistics s{};
+  s.size = sizeof s;
+  ASSERT_EQ(QuorixExt_GetStreamStatistics(camera_, &s), 1);
+  EXPECT_LE(r.frames_captured, s.frames_converted);
+
+  QuorixExtRecordingStatistics small{};
+  small.size = 4;
+  EXPECT_EQ(QuorixExt_GetRecordingStatistics(camera_, &small), 0);
+  EXPECT_EQ(QuorixExt_GetRecordingStatistics(camera_, nullptr), 0);
+  EXPECT_EQ(QuorixExt_GetRecordingStatistics(0, &r), 0);
 }
 
 // Duration 0: the first frame starts the clock, the second is past it.

@@ -61,6 +61,23 @@ foreign=$(nm -D --defined-only "$libdir/libQuorixSdk_M41RZ_PLD.so" | awk '{print
   grep -vE '^(Quorix|QuorixExt|QuorixEmu|QuorixLinux)_' || true)
 [ -z "$foreign" ] || fail "exported beyond the C API: $(head -n 5 <<<"$foreign")"
 
+# The GStreamer plugin, when the build made one: installed below the libdir, it loads the
+# installed library and gst-inspect-1.0 describes its element from there.
+if [ -e "$build/lib/gstreamer-1.0/libgstquorix.so" ]; then
+  plugin_dir=$libdir/gstreamer-1.0
+  if [ -e "$plugin_dir/libgstquorix.so" ]; then
+    out=$(GST_PLUGIN_PATH=$plugin_dir GST_REGISTRY=$scratch/gst-registry.bin \
+      gst-inspect-1.0 quorixsrc 2>&1)
+    grep -q 'Filename *'"$plugin_dir"'/libgstquorix.so' <<<"$out" ||
+      fail "gst-inspect-1.0 does not find the installed plugin: $out"
+    loaded=$(ldd "$plugin_dir/libgstquorix.so" | awk '/libQuorixSdk_M41RZ_PLD/ {print $3}')
+    [ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "$libdir/libQuorixSdk_M41RZ_PLD.so.1")" ] ||
+      fail "the installed plugin does not load the installed library but: $loaded"
+  else
+    fail "not installed: ${plugin_dir#$prefix/}/libgstquorix.so"
+  fi
+fi
+
 if [ $failures -gt 0 ]; then
   echo "$failures check(s) failed"
   exit 1

@@ -57,6 +57,16 @@ expect 1 'capture window 2000x100: capture window invalid' -- "$quorix" snap -w 
 expect 0 '^summary: 12 frames received .* converted 1[2-9]' -- "$quorix" stream --frames 12 --quiet
 expect 0 'skipped [0-9]+' -- "$quorix" stream --frames 3 --clock 2
 expect 0 '^summary: 4 frames received' -- "$quorix" stream --frames 4 --quiet --every-frame
+expect 0 '^sequence: 1 to [0-9]+, [0-9]+ gaps; lost [0-9]+ \(no free buffer' -- \
+  "$quorix" stream --frames 6 --quiet
+
+# A burst through the frame queue: consecutive frames, one file each, numbered by the pattern.
+expect 0 '^sequence [0-9]+ to [0-9]+: 0 gaps, 0 frames lost' -- \
+  "$quorix" snap -m 16 -w 320x240 -n 5 --every-frame -o "$scratch/burst-%03d.png"
+for i in 001 002 003 004 005; do
+  [ "$(probe_size "$scratch/burst-$i.png")" = 320x240 ] || fail "burst-$i.png is not 320 x 240"
+done
+expect 1 'one number field' -- "$quorix" snap -n 2 -o "$scratch/bad-%s.png"
 
 # A clip: the tool's frame count is what the file holds.
 out=$("$quorix" record -s 2 -m 24 -w 320x240 -o "$scratch/clip.avi" 2>&1) || fail "record: $out"
@@ -66,6 +76,23 @@ read_frames=$(ffprobe -v error -count_frames -select_streams v:0 \
 [ -n "$frames" ] && [ "$frames" -gt 0 ] && [ "$frames" = "$read_frames" ] ||
   fail "clip: the tool says ${frames:-nothing} frames, ffprobe reads ${read_frames:-nothing}: $out"
 [ "$(probe_size "$scratch/clip.avi")" = 320x240 ] || fail "clip is not 320 x 240"
+written=$(sed -nE 's/.* ([0-9]+) frames written of ([0-9]+) captured$/\1/p' <<<"$out" | tail -n 1)
+[ "$written" = "$frames" ] || fail "clip: progress says ${written:-nothing} written, file $frames"
+
+# Interrupted, a clip is finished all the same: whole, with the duration it was recorded for.
+"$quorix" record -s 30 -m 24 -w 320x240 -o "$scratch/cut.avi" >"$scratch/cut.log" 2>&1 &
+recorder=$!
+for _ in $(seq 100); do grep -q 'frames written of [1-9]' "$scratch/cut.log" && break; sleep 0.1; done
+kill -INT "$recorder"
+wait "$recorder" || fail "interrupted record exited $?: $(cat "$scratch/cut.log")"
+cut_frames=$(sed -nE 's/^wrote .* \(([0-9]+) bytes, ([0-9]+) frames\)$/\2/p' "$scratch/cut.log")
+read_cut=$(ffprobe -v error -count_frames -select_streams v:0 \
+  -show_entries stream=nb_read_frames -of csv=p=0 "$scratch/cut.avi")
+cut_seconds=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$scratch/cut.avi")
+[ -n "$cut_frames" ] && [ "$cut_frames" = "$read_cut" ] ||
+  fail "interrupted clip: ${cut_frames:-no} frames said, ${read_cut:-none} read"
+awk -v d="${cut_seconds:-0}" 'BEGIN { exit !(d > 0.2 && d < 29) }' ||
+  fail "interrupted clip lasts ${cut_seconds:-nothing} s"
 
 # Settings by name: kept across runs, refused out of range, reset to the defaults.
 expect 0 '^gamma +120 ' -- "$quorix" set gamma=120 mirror-h=1

@@ -1,5 +1,7 @@
 // record: an AVI clip with a progress bar, then its size and frame count from the file itself.
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -40,20 +42,36 @@ int64_t AviFrameCount(const std::string& path) {
   return frames;
 }
 
-void PrintProgress(double done, double total, uint64_t frames, bool terminal) {
+void PrintProgress(double done, double total, const QuorixExtRecordingStatistics& r,
+                   bool terminal) {
   constexpr int kWidth = 30;
   const double fraction = total > 0 ? std::min(done / total, 1.0) : 1.0;
   const int filled = static_cast<int>(fraction * kWidth);
-  std::printf("%s[%.*s%*s] %5.1f / %.1f s  %llu frames%s", terminal ? "\r" : "", filled,
-              "##############################", kWidth - filled, "", done, total,
-              static_cast<unsigned long long>(frames), terminal ? "" : "\n");
+  std::printf("%s[%.*s%*s] %5.1f / %.1f s  %llu frames written of %llu captured%s",
+              terminal ? "\r" : "", filled, "##############################", kWidth - filled, "",
+              done, total, static_cast<unsigned long long>(r.frames_written),
+              static_cast<unsigned long long>(r.frames_captured), terminal ? "" : "\n");
   std::fflush(stdout);
+}
+
+QuorixExtRecordingStatistics ReadRecording(QuorixHandle h) {
+  QuorixExtRecordingStatistics r{};
+  r.size = sizeof r;
+  QuorixExt_GetRecordingStatistics(h, &r);
+  return r;
+}
+
+// Set by SIGINT or SIGTERM: the recording is stopped, so the file is finished, not cut.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+  interrupted = 1;
 }
 
 }  // namespace
 
 int RunRecord(const SessionOptions& session_options, const RecordOptions& options) {
-  if (options.seconds <= 0 || options.seconds > 24 * 3600) {
+  if (!(options.seconds > 0) || options.seconds > 24 * 3600) {
     throw ToolError("--seconds must lie above 0 and within a day");
   }
   Session session(session_options);
@@ -69,14 +87,14 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
   const auto elapsed = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  QuorixExtStreamStatistics s{};
-  s.size = sizeof s;
   const bool terminal = OutputIsTerminal();
   auto last_print = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-  while (elapsed() < options.seconds) {
-    QuorixExt_GetStreamStatistics(h, &s);
+  interrupted = 0;
+  const auto previous_int = std::signal(SIGINT, OnInterrupt);
+  const auto previous_term = std::signal(SIGTERM, OnInterrupt);
+  while (elapsed() < options.seconds && interrupted == 0) {
     if (terminal || std::chrono::steady_clock::now() - last_print >= std::chrono::seconds(1)) {
-      PrintProgress(elapsed(), options.seconds, s.frames_converted, terminal);
+      PrintProgress(elapsed(), options.seconds, ReadRecording(h), terminal);
       last_print = std::chrono::steady_clock::now();
     }
     LibraryMessage message;
@@ -85,10 +103,21 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
     }
   }
   // Stopping capture finishes the file (index, frame count, measured rate).
+  const double recorded = std::min(elapsed(), options.seconds);
   Quorix_StopPreview(h);
-  QuorixExt_GetStreamStatistics(h, &s);
-  PrintProgress(options.seconds, options.seconds, s.frames_converted, terminal);
+  std::signal(SIGINT, previous_int);
+  std::signal(SIGTERM, previous_term);
+  const QuorixExtRecordingStatistics r = ReadRecording(h);
+  PrintProgress(recorded, options.seconds, r, terminal);
   if (terminal) std::printf("\n");
+  if (interrupted != 0) std::printf("interrupted: the clip ends after %.1f s\n", recorded);
+  if (r.frames_not_written > 0) {
+    std::printf(
+        "warning: %llu of %llu captured frames were not written (the recorder takes the newest "
+        "frame when it is ready, at most 100 a second)\n",
+        static_cast<unsigned long long>(r.frames_not_written),
+        static_cast<unsigned long long>(r.frames_captured));
+  }
   std::error_code error;
   const auto bytes = std::filesystem::file_size(options.output, error);
   if (error) throw ToolError("the clip " + options.output + " was not written");
@@ -96,6 +125,10 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
   if (frames < 0) throw ToolError(options.output + " is not an AVI file");
   std::printf("wrote %s (%llu bytes, %lld frames)\n", options.output.c_str(),
               static_cast<unsigned long long>(bytes), static_cast<long long>(frames));
+  if (frames != static_cast<int64_t>(r.frames_written)) {
+    std::printf("warning: the file says %lld frames, the recorder wrote %llu\n",
+                static_cast<long long>(frames), static_cast<unsigned long long>(r.frames_written));
+  }
   return frames > 0 ? 0 : 1;
 }
 

@@ -29,6 +29,7 @@ struct SnapOptions {
   std::string format;  // bmp, raw, jpeg, jpeg70, jpeg20, png, tiff; empty: by extension
   int32_t count = 1;
   bool all_modes = false;
+  bool every_frame = false;  // --count frames in order, through the frame queue
 };
 
 struct StreamOptions {

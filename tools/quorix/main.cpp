@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
   snap_cmd->add_flag("--all-modes", snap.all_modes, "one picture in each of the six colour modes");
+  snap_cmd->add_flag("--every-frame", snap.every_frame,
+                     "with --count: consecutive frames, none passed over (else the newest each "
+                     "time the saving is ready)");
   snap_cmd->callback([&] { run = [&] { return RunSnap(session, snap); }; });
 
   StreamOptions stream;
