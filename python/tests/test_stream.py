@@ -200,3 +200,12 @@ def test_ctrl_c_ends_a_stream_and_leaves_the_camera_usable():
         child.kill()
     assert child.returncode == 0, err
     assert out.split("\n")[:2] == ["interrupted False", f"after {(SMALL.height, SMALL.width, 3)} 3"]
+
+
+def test_white_balance_once_during_a_stream(small_cam):
+    emu.set_scene(0, cast_red_permille=600)
+    with small_cam.stream(timeout=5) as frames:
+        next(frames)
+        red, green, blue = small_cam.white_balance_once()
+        assert red > 110 and not small_cam.white_balance_auto
+        assert small_cam.white_balance == (red, green, blue)
