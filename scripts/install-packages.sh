@@ -2,10 +2,12 @@
 # Installs the Debian 12 packages that a task needs. Idempotent: dpkg is asked first, and apt
 # (update included) runs only when something is missing.
 #
-#   scripts/install-packages.sh [SET ...]     SET: demo, test (the default), bench, docs, fuzz
+#   scripts/install-packages.sh [SET ...]     SET: demo, test (the default), python, bench, docs, fuzz
 #
 # demo: the native build of the library and the tool. test: also the Windows cross build, the
-# Wine/Xvfb harness, the test libraries and the GStreamer plugin's packages. bench: Google Benchmark and OpenCV (about 280
+# Wine/Xvfb harness, the test libraries, the GStreamer plugin's packages and the python set.
+# python: what `pip install ./python` needs offline (Debian's setuptools, wheel and numpy) and its
+# tests (pytest, mypy). bench: Google Benchmark and OpenCV (about 280
 # packages, most of them OpenCV's), installed by scripts/bench. docs: Doxygen. fuzz: clang with libFuzzer (scripts/fuzz).
 #
 # Measured on 2 cores: nothing missing 0.02 s.
@@ -16,8 +18,13 @@ demo_pkgs=(
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
   libcli11-dev # the command-line tool's option parser (header-only)
 )
+# The Python package: built by Debian's setuptools without build isolation (nothing downloaded),
+# tested (pytest) and type-checked (mypy) in a venv that sees these through
+# --system-site-packages.
+python_pkgs=(python3 python3-pip python3-venv python3-setuptools python3-wheel python3-numpy
+  python3-pytest python3-mypy)
 test_pkgs=(
-  "${demo_pkgs[@]}" clang-format
+  "${demo_pkgs[@]}" "${python_pkgs[@]}" clang-format
   # Windows cross build; the -posix variants, since std::mutex needs the posix thread model
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   nasm # libjpeg-turbo's SIMD code
@@ -36,6 +43,7 @@ test_pkgs=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-tools
   libopencv-dev # the OpenCV example: VideoCapture over quorixsrc through OpenCV's GStreamer backend
+  python3-opencv # the Python OpenCV example and its test (Bayer codes), over the same OpenCV
 )
 bench_pkgs=(libbenchmark-dev libopencv-dev)
 docs_pkgs=(doxygen)
@@ -48,10 +56,11 @@ for set_name in "${sets[@]}"; do
   case $set_name in
     demo) pkgs+=("${demo_pkgs[@]}") ;;
     test) pkgs+=("${test_pkgs[@]}") ;;
+    python) pkgs+=("${python_pkgs[@]}") ;;
     bench) pkgs+=("${bench_pkgs[@]}") ;;
     docs) pkgs+=("${docs_pkgs[@]}") ;;
     fuzz) pkgs+=("${fuzz_pkgs[@]}") ;;
-    *) echo "install-packages: unknown set $set_name (demo, test, bench, docs, fuzz)" >&2; exit 2 ;;
+    *) echo "install-packages: unknown set $set_name (demo, test, python, bench, docs, fuzz)" >&2; exit 2 ;;
   esac
 done
 
