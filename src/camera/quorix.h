@@ -315,7 +315,8 @@ class CQuorix : private CaptureSession::Owner {
   ErrorHistory errors_;
   CameraImageBuffers buffers_;
   // Worker threads, scratch and tables of ConvertFrame: made with the camera, used under the
-  // frame lock; its threads sleep while the camera is idle and stop when the camera goes.
+  // frame lock; its threads sleep while the camera is idle and stop when the camera goes. A PNG
+  // save runs its bands on the same threads outside the lock: the pool takes one caller at a time.
   ConversionWorkspace conversion_workspace_;
   std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save
   std::mutex config_lock_;  // the configuration list

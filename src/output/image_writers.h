@@ -10,6 +10,8 @@
 
 namespace quorix {
 
+class WorkerPool;
+
 enum ImageFileFormat : int32_t {
   kFileBmp = 0,
   kFileRaw = 1,
@@ -23,8 +25,9 @@ enum ImageFileFormat : int32_t {
 // Dispatches on `format` (codes above); an unknown code writes nothing and returns 0. A source
 // without pixels writes nothing and returns 0. The file is written beside `path` and renamed over
 // it only when complete and flushed: on any failure an existing file of that name is untouched
-// and no temporary is left.
-int32_t SaveImageFile(const char* path, const ImageView& source, int32_t format);
+// and no temporary is left. Formats that can split their work run it on `workers` when given.
+int32_t SaveImageFile(const char* path, const ImageView& source, int32_t format,
+                      WorkerPool* workers = nullptr);
 inline int32_t SaveImageFile(const char* path, const CImageBuffer& source, int32_t format) {
   return SaveImageFile(path, ViewOf(source), format);
 }
@@ -35,8 +38,9 @@ int32_t WriteBmp(const ImageView& source, const char* path);
 int32_t WriteRaw(const ImageView& source, const char* path);
 // Progressive JPEG, 8-bit gray for 8 and 16 bits per pixel, RGB for the colour depths.
 int32_t WriteJpeg(const char* path, const ImageView& source, int quality);
-// PNG: gray, RGB or RGBA, 8 or 16 bits per sample by the source's depth.
-int32_t WritePng(const char* path, const ImageView& source);
+// PNG: gray, RGB or RGBA, 8 or 16 bits per sample by the source's depth; its rows are
+// compressed in bands on `workers` when given.
+int32_t WritePng(const char* path, const ImageView& source, WorkerPool* workers = nullptr);
 // Uncompressed single-strip TIFF, gray or RGB(A), 8 or 16 bits per sample, rows unpadded.
 int32_t WriteTiff(const char* path, const ImageView& source);
 
