@@ -31,7 +31,7 @@ test_pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg # ffprobe: an independent reader of the AVI files
 )
-bench_pkgs=(libbenchmark-dev libopencv-dev)
+bench_pkgs=(libbenchmark-dev libopencv-dev python3) # python3: the ratio table of scripts/bench
 docs_pkgs=(doxygen)
 fuzz_pkgs=(clang libclang-rt-14-dev) # libFuzzer and its sanitizers, for scripts/fuzz
 
