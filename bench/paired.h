@@ -19,7 +19,7 @@ inline double Median(std::vector<double> values) {
   return *middle;
 }
 
-// `prepare` runs untimed before every run of `ours` (for work done in place).
+// `prepare` runs untimed before every pair (for work done in place, files to clear away).
 template <typename Prepare, typename Ours, typename Peer>
 void RunPaired(benchmark::State& state, Prepare&& prepare, Ours&& ours, Peer&& peer) {
   using Clock = std::chrono::steady_clock;
@@ -33,8 +33,8 @@ void RunPaired(benchmark::State& state, Prepare&& prepare, Ours&& ours, Peer&& p
   bool peer_first = false;
   for (auto _ : state) {
     double ours_time = 0.0, peer_time = 0.0;
-    if (peer_first) peer_time = seconds(peer);
     prepare();
+    if (peer_first) peer_time = seconds(peer);
     ours_time = seconds(ours);
     if (!peer_first) peer_time = seconds(peer);
     peer_first = !peer_first;

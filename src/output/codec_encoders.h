@@ -11,11 +11,15 @@
 extern "C" {
 #endif
 
+/* The pixels a JPEG is compressed from: 8-bit gray, or 8-bit colour samples red first, blue
+ * first, or blue first with a fourth byte that is not stored. */
+enum { QUORIX_JPEG_GRAY, QUORIX_JPEG_RGB, QUORIX_JPEG_BGR, QUORIX_JPEG_BGRX };
+
 /* Writes a progressive JPEG of `height` rows from `pixels` (row 0 is the top line, rows
- * `stride` bytes apart): components 1 is 8-bit gray, 3 is red-green-blue. 1 on success; 0 when
- * the file cannot be opened or libjpeg reports an error (its message goes to stderr). */
+ * `stride` bytes apart) laid out as `layout` says. 1 on success; 0 when the file cannot be
+ * opened or libjpeg reports an error. libjpeg's messages are not printed: the result says it. */
 int quorix_encode_jpeg(const char* path, const uint8_t* pixels, size_t stride, uint32_t width,
-                       uint32_t height, int components, int quality);
+                       uint32_t height, int layout, int quality);
 
 #ifdef __cplusplus
 }

@@ -100,9 +100,6 @@ void Gray16ToBgr24(uint8_t* d, const uint8_t* s, int32_t w) {
 void Bgr24ToRgb24(uint8_t* d, const uint8_t* s, int32_t w) {
   ColourRow<1, 3, true, Out::k8, Fourth::kDropped>(d, s, w);
 }
-void Bgrx32ToRgb24(uint8_t* d, const uint8_t* s, int32_t w) {
-  ColourRow<1, 4, true, Out::k8, Fourth::kDropped>(d, s, w);
-}
 void Bgrx32ToBgr24(uint8_t* d, const uint8_t* s, int32_t w) {
   ColourRow<1, 4, false, Out::k8, Fourth::kDropped>(d, s, w);
 }

@@ -34,7 +34,6 @@ void Gray8ToBgr24(uint8_t* d, const uint8_t* s, int32_t width);
 void Gray16ToBgr24(uint8_t* d, const uint8_t* s, int32_t width);
 // Colour pixels of 3 or 4 bytes, or 3 or 4 16-bit words, to 24-bit.
 void Bgr24ToRgb24(uint8_t* d, const uint8_t* s, int32_t width);
-void Bgrx32ToRgb24(uint8_t* d, const uint8_t* s, int32_t width);
 void Bgrx32ToBgr24(uint8_t* d, const uint8_t* s, int32_t width);
 void Bgr48ToRgb24(uint8_t* d, const uint8_t* s, int32_t width);
 void Bgr48ToBgr24(uint8_t* d, const uint8_t* s, int32_t width);

@@ -275,13 +275,33 @@ TEST(ImageFile, FlatPngStaysSmall) {
   ExpectPngHolds(test::ReadPng(path), flat);
 }
 
-TEST(ImageFile, CodecLibraryErrorsReturnZero) {
+// A codec that fails makes the save return 0 and says nothing on the application's standard
+// error: the library reports through its result, not by printing.
+TEST(ImageFile, CodecLibraryErrorsReturnZeroAndPrintNothing) {
   test::ScratchFolder folder;
-  CImageBuffer too_wide_for_jpeg, too_wide_for_png;
+  CImageBuffer too_wide_for_jpeg, too_wide_for_png, large;
   ASSERT_EQ(too_wide_for_jpeg.Create(70000, 1, 8), 1);   // JPEG stops at 65500
-  ASSERT_EQ(too_wide_for_png.Create(1000001, 1, 8), 1);  // libpng's default limit is 1000000
+  ASSERT_EQ(too_wide_for_png.Create(1000001, 1, 8), 1);  // PNG readers stop at 1000000
+  ASSERT_EQ(large.Create(300, 300, 24), 1);
+  uint32_t random = 1;
+  for (size_t i = 0; i < large.byte_count(); ++i) {  // noise: no codec gets it into 4 KiB
+    random = random * 1664525u + 1013904223u;
+    large.bits()[i] = static_cast<uint8_t>(random >> 24);
+  }
+  testing::internal::CaptureStderr();
   EXPECT_EQ(SaveImageFile(folder.Path("wide.jpg").c_str(), too_wide_for_jpeg, kFileJpeg70), 0);
   EXPECT_EQ(SaveImageFile(folder.Path("wide.png").c_str(), too_wide_for_png, kFilePng), 0);
+#if !defined(_WIN32)
+  {
+    const test::FileSizeLimit full_disk(4096);  // the codecs' own writes fail
+    for (int32_t format : {kFileJpeg100, kFilePng, kFileTiff}) {
+      EXPECT_EQ(SaveImageFile(folder.Path("full" + std::to_string(format)).c_str(), large, format),
+                0)
+          << format;
+    }
+  }
+#endif
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
