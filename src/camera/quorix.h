@@ -314,10 +314,11 @@ class CQuorix : private CaptureSession::Owner {
   QuorixWindow notify_window_ = nullptr;
   ErrorHistory errors_;
   CameraImageBuffers buffers_;
-  // Worker threads, scratch and tables of ConvertFrame: made with the camera, used under the
-  // frame lock; its threads sleep while the camera is idle and stop when the camera goes. A PNG
-  // save runs its bands on the same threads outside the lock: the pool takes one caller at a time.
-  ConversionWorkspace conversion_workspace_;
+  // Scratch and tables of ConvertFrame: made with the camera, used under the frame lock. Its
+  // worker threads are the process's pool, shared with the other cameras; they sleep while no
+  // camera converts. A PNG save runs its bands on them outside the lock: the pool takes one caller
+  // at a time.
+  ConversionWorkspace conversion_workspace_{SharedWorkerPool()};
   std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save
   std::mutex config_lock_;  // the configuration list
   // An analog value and the sensor's copy change together. May be taken under the frame lock
