@@ -28,11 +28,18 @@ void PutBigEndian32(uint8_t* d, uint32_t v) {
   d[3] = static_cast<uint8_t>(v);
 }
 
+// The checksum of a chunk: its type and its bytes.
+uLong ChunkCrc(const char* type, const uint8_t* data, size_t size) {
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+  return size == 0 ? crc : crc32(crc, data, static_cast<uInt>(size));
+}
+
 // One band's share of the zlib stream and the checksum of the filtered bytes it holds.
 struct BandStream {
   std::vector<uint8_t> bytes;  // band 0 starts with the zlib header, the last ends with the trailer
   uLong adler = 1;
   uLong filtered_size = 0;
+  uLong chunk_crc = 0;  // of "IDAT" and the bytes, taken in the band's thread
   bool ok = false;
 };
 
@@ -116,8 +123,8 @@ void EncodeBand(const PngPicture& picture, int32_t first, int32_t end, bool last
   // The rows in file layout: converted into two alternating buffers, or the source's own rows.
   std::vector<uint8_t> converted(picture.convert != nullptr ? 2 * row_bytes : 0);
   const std::vector<uint8_t> zero_row(first == 0 ? row_bytes : 0, 0);
-  std::vector<uint8_t> line(row_bytes + 1);
-  line[0] = kPngFilterPaeth;
+  // Each line is the filter type, then the filtered row.
+  std::vector<uint8_t> line(row_bytes + 1, kPngFilterPaeth);
   auto file_row = [&](int32_t y) -> const uint8_t* {
     if (picture.convert == nullptr) return source.Row(y);
     uint8_t* d = converted.data() + static_cast<size_t>(y & 1) * row_bytes;
@@ -136,16 +143,15 @@ void EncodeBand(const PngPicture& picture, int32_t first, int32_t end, bool last
     previous = row;
   }
   band.bytes.resize(used);
+  band.chunk_crc = ChunkCrc("IDAT", band.bytes.data(), band.bytes.size());
   band.filtered_size = filtered_size;
   band.ok = true;
 }
 
-bool WriteChunk(OutputFile& file, const char* type, const uint8_t* data, size_t size) {
+bool WriteChunk(OutputFile& file, const char* type, const uint8_t* data, size_t size, uLong crc) {
   uint8_t header[8];
   PutBigEndian32(header, static_cast<uint32_t>(size));
   std::memcpy(header + 4, type, 4);
-  uLong crc = crc32(0, header + 4, 4);
-  if (size != 0) crc = crc32(crc, data, static_cast<uInt>(size));
   uint8_t trailer[4];
   PutBigEndian32(trailer, static_cast<uint32_t>(crc));
   return file.Write(header, sizeof header) && (size == 0 || file.Write(data, size)) &&
@@ -195,7 +201,9 @@ bool EncodePngFile(const char* path, const PngPicture& picture, WorkerPool* work
   try {
     uint8_t trailer[4];
     PutBigEndian32(trailer, static_cast<uint32_t>(adler));
-    streams.back().bytes.insert(streams.back().bytes.end(), trailer, trailer + 4);
+    BandStream& last = streams.back();
+    last.bytes.insert(last.bytes.end(), trailer, trailer + 4);
+    last.chunk_crc = crc32(last.chunk_crc, trailer, 4);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -211,12 +219,13 @@ bool EncodePngFile(const char* path, const PngPicture& picture, WorkerPool* work
 
   OutputFile file;
   if (!file.OpenForWrite(path)) return false;
-  bool ok = file.Write(kSignature.data(), kSignature.size()) &&
-            WriteChunk(file, "IHDR", header, sizeof header);
+  bool ok =
+      file.Write(kSignature.data(), kSignature.size()) &&
+      WriteChunk(file, "IHDR", header, sizeof header, ChunkCrc("IHDR", header, sizeof header));
   for (const BandStream& band : streams) {
-    ok = ok && WriteChunk(file, "IDAT", band.bytes.data(), band.bytes.size());
+    ok = ok && WriteChunk(file, "IDAT", band.bytes.data(), band.bytes.size(), band.chunk_crc);
   }
-  ok = ok && WriteChunk(file, "IEND", nullptr, 0);
+  ok = ok && WriteChunk(file, "IEND", nullptr, 0, ChunkCrc("IEND", nullptr, 0));
   return file.Close() && ok;
 }
 
