@@ -70,7 +70,8 @@ void RegisterFileCase(const FileCase& file_case) {
           std::filesystem::remove(peer_path, ignored);
         },
         [&] {
-          if (SaveImageFile(ours_name.c_str(), ViewOf(picture), file_case.format, &workers) != 1) {
+          if (SaveImageFile(ours_name.c_str(), ViewOf(picture), file_case.format, {&workers}) !=
+              1) {
             state.SkipWithError("the save failed");
           }
         },

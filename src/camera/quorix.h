@@ -22,6 +22,7 @@
 #include "image/camera_buffers.h"
 #include "image/conversion_workspace.h"
 #include "output/avi_recorder.h"
+#include "output/image_writers.h"
 #include "settings/camera_settings.h"
 #include "settings/open_dialogs.h"
 #include "settings/property_dialogs.h"
@@ -187,6 +188,12 @@ class CQuorix : private CaptureSession::Owner {
   // in order. Any thread, also while capture runs; the next wait follows it.
   void SetFrameOrder(FrameOrder order) { frame_order_ = static_cast<int32_t>(order); }
   FrameOrder frame_order() const { return static_cast<FrameOrder>(frame_order_.load()); }
+  void SetPngCompression(PngCompression compression) {
+    png_compression_ = static_cast<int32_t>(compression);
+  }
+  PngCompression png_compression() const {
+    return static_cast<PngCompression>(png_compression_.load());
+  }
   // The run flag of the capture thread: 0 stopped, 1 running, 2 paused.
   int32_t run_flag() const { return capture_.run_flag(); }
   // Keeps a running capture's thread idle (a dialog changes its settings meanwhile), or lets it
@@ -311,6 +318,7 @@ class CQuorix : private CaptureSession::Owner {
   CSharedSection section_;
   std::unique_ptr<CQuorixM41TQPLDSdk> device_;
   Relaxed<int32_t> frame_order_{static_cast<int32_t>(FrameOrder::kNewest)};
+  Relaxed<int32_t> png_compression_{static_cast<int32_t>(PngCompression::kFast)};
   QuorixWindow notify_window_ = nullptr;
   ErrorHistory errors_;
   CameraImageBuffers buffers_;

@@ -45,9 +45,10 @@ struct BandStream {
 
 class Deflater {
  public:
-  Deflater() {
-    ready_ = deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -kWindowBits, kMemoryLevel,
-                          strategy_) == Z_OK;
+  explicit Deflater(bool small) : small_(small) {
+    if (small) strategy_ = Z_DEFAULT_STRATEGY;
+    ready_ = deflateInit2(&stream_, small ? Z_DEFAULT_COMPRESSION : Z_BEST_SPEED, Z_DEFLATED,
+                          -kWindowBits, kMemoryLevel, strategy_) == Z_OK;
   }
   ~Deflater() {
     if (ready_) deflateEnd(&stream_);
@@ -62,6 +63,7 @@ class Deflater {
   // there and costs a quarter of the time. The change closes the current block, so it follows the
   // rows with some hysteresis.
   void FollowRows(size_t repeats, size_t bytes, std::vector<uint8_t>& out, size_t& used) {
+    if (small_) return;  // the full search finds runs too
     const bool runs = strategy_ == Z_RLE;
     const bool want_runs = runs ? repeats * 32 > bytes : repeats * 16 > bytes;
     if (want_runs == runs) return;
@@ -99,6 +101,7 @@ class Deflater {
  private:
   z_stream stream_{};
   int strategy_ = Z_HUFFMAN_ONLY;
+  bool small_ = false;
   bool ready_ = false;
 };
 
@@ -109,7 +112,7 @@ void EncodeBand(const PngPicture& picture, int32_t first, int32_t end, bool last
   const ImageView& source = picture.source;
   const size_t row_bytes =
       static_cast<size_t>(source.width) * static_cast<size_t>(picture.file_bytes_per_pixel);
-  Deflater deflater;
+  Deflater deflater(picture.small);
   if (!deflater.ready()) return;
   const uLong filtered_size = static_cast<uLong>(row_bytes + 1) * static_cast<uLong>(end - first);
   // Room for all of it at once: the bound is only passed by data that does not compress.

@@ -29,6 +29,9 @@ struct PngPicture {
   int32_t file_bytes_per_pixel = 0;
   uint8_t bit_depth = 8;  // 8 or 16
   PngColorType color_type = kPngGray;
+  // The full search for repeated strings (zlib's default level) instead of run-length or plain
+  // codes: several times slower, far smaller only on pictures without noise.
+  bool small = false;
 };
 
 // Writes `picture` to `path` (created or truncated); the bands run on `workers` when given, else

@@ -38,12 +38,14 @@ constexpr int32_t kReadableSide = 1000000;
 
 }  // namespace
 
-int32_t WritePng(const char* path, const ImageView& source, WorkerPool* workers) {
+int32_t WritePng(const char* path, const ImageView& source, WorkerPool* workers,
+                 PngCompression compression) {
   if (!source.IsUsable() || source.width > kReadableSide || source.height > kReadableSide) return 0;
   const PngLayout layout = PngLayoutFor(source.bits_per_pixel);
   if (layout.bit_depth == 0) return 0;
-  const PngPicture picture{source, layout.rows.convert, layout.rows.bytes_per_pixel,
-                           layout.bit_depth, layout.color_type};
+  const PngPicture picture{
+      source,           layout.rows.convert, layout.rows.bytes_per_pixel,
+      layout.bit_depth, layout.color_type,   compression == PngCompression::kSmall};
   return EncodePngFile(path, picture, workers) ? 1 : 0;
 }
 

@@ -7,7 +7,7 @@ namespace quorix {
 namespace {
 
 int32_t WriteImageFile(const char* path, const ImageView& source, int32_t format,
-                       WorkerPool* workers) {
+                       const SaveOptions& options) {
   switch (format) {
     case kFileBmp:
       return WriteBmp(source, path);
@@ -20,7 +20,7 @@ int32_t WriteImageFile(const char* path, const ImageView& source, int32_t format
     case kFileJpeg20:
       return WriteJpeg(path, source, 20);
     case kFilePng:
-      return WritePng(path, source, workers);
+      return WritePng(path, source, options.workers, options.png);
     case kFileTiff:
       return WriteTiff(path, source);
     default:
@@ -31,13 +31,13 @@ int32_t WriteImageFile(const char* path, const ImageView& source, int32_t format
 }  // namespace
 
 int32_t SaveImageFile(const char* path, const ImageView& source, int32_t format,
-                      WorkerPool* workers) {
+                      const SaveOptions& options) {
   if (!source.IsUsable() || format < kFileBmp || format > kFileTiff) return 0;
   // The new file goes beside the old one and replaces it only when whole and on the disk.
   FileReplacement replacement(path);
   if (!replacement.is_ready()) return 0;
   try {
-    if (WriteImageFile(replacement.temporary_path(), source, format, workers) != 1) return 0;
+    if (WriteImageFile(replacement.temporary_path(), source, format, options) != 1) return 0;
   } catch (const std::bad_alloc&) {
     return 0;  // no memory for the work image: the target is untouched
   }

@@ -104,7 +104,7 @@ TEST_P(ImageFileRoundTrip, PngCompressedInBandsReadsBackExactly) {
   }
   WorkerPool workers(3);
   const std::string path = folder_.Path("bands.png");
-  ASSERT_EQ(SaveImageFile(path.c_str(), ViewOf(mixed), kFilePng, &workers), 1);
+  ASSERT_EQ(SaveImageFile(path.c_str(), ViewOf(mixed), kFilePng, {&workers}), 1);
   ExpectPngHolds(test::ReadPng(path), mixed);
 }
 
@@ -270,13 +270,38 @@ TEST(ImageFile, FlatPngStaysSmall) {
   std::fill_n(flat.bits(), flat.byte_count(), uint8_t{0x40});
   WorkerPool workers(2);
   const std::string path = folder.Path("flat.png");
-  ASSERT_EQ(SaveImageFile(path.c_str(), ViewOf(flat), kFilePng, &workers), 1);
+  ASSERT_EQ(SaveImageFile(path.c_str(), ViewOf(flat), kFilePng, {&workers}), 1);
   EXPECT_LT(std::filesystem::file_size(path), flat.byte_count() / 100);
   ExpectPngHolds(test::ReadPng(path), flat);
 }
 
 // A codec that fails makes the save return 0 and says nothing on the application's standard
 // error: the library reports through its result, not by printing.
+// Without noise (a synthetic gradient) the small compression finds the repeats the fast one
+// cannot and writes a far smaller file of the same pixels, from bands on several threads too.
+TEST(ImageFile, SmallPngCompressionPaysOnPicturesWithoutNoise) {
+  test::ScratchFolder folder;
+  CImageBuffer gradient;
+  ASSERT_EQ(gradient.Create(640, 480, 24), 1);
+  for (int32_t y = 0; y < gradient.height(); ++y) {
+    uint8_t* row = gradient.bits() + static_cast<size_t>(y) * gradient.stride();
+    for (int32_t x = 0; x < gradient.width(); ++x) {
+      for (int32_t c = 0; c < 3; ++c) {
+        row[3 * x + c] = static_cast<uint8_t>(((x * (3 - c) + y * (c + 1)) % 1024) >> 2);
+      }
+    }
+  }
+  WorkerPool workers(2);
+  std::vector<uintmax_t> sizes;
+  for (const PngCompression compression : {PngCompression::kFast, PngCompression::kSmall}) {
+    const std::string path = folder.Path("gradient" + std::to_string(sizes.size()) + ".png");
+    ASSERT_EQ(SaveImageFile(path.c_str(), ViewOf(gradient), kFilePng, {&workers, compression}), 1);
+    ExpectPngHolds(test::ReadPng(path), gradient);
+    sizes.push_back(std::filesystem::file_size(path));
+  }
+  EXPECT_LT(sizes[1] * 4, sizes[0]) << sizes[1] << " vs " << sizes[0];
+}
+
 TEST(ImageFile, CodecLibraryErrorsReturnZeroAndPrintNothing) {
   test::ScratchFolder folder;
   CImageBuffer too_wide_for_jpeg, too_wide_for_png, large;
