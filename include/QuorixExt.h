@@ -97,10 +97,10 @@ QUORIX_API int32_t QuorixExt_SetFrameDelivery(QuorixHandle camera, int32_t deliv
  */
 QUORIX_API int32_t QuorixExt_GetFrameDelivery(QuorixHandle camera);
 
-/** @brief PNG compression: fast (the default). Rows Paeth-filtered, run-length or plain Huffman
- * codes as the rows call for, in bands on the worker threads: tens of milliseconds for a full
- * frame, and on camera pictures, which carry sensor noise, files as small as the slow levels
- * make (about a third of the raw size). */
+/** @brief PNG compression: fast (the default). Rows Paeth-filtered on the worker threads, then
+ * run-length or plain Huffman codes (8-bit samples) or the fastest string matching (16-bit
+ * samples): tens of milliseconds for a full frame, and on camera pictures, which carry sensor
+ * noise, files about as small as the slow levels make (about a third of the raw size). */
 #define QUORIX_EXT_PNG_FAST 0
 /** @brief PNG compression: small. The full search for repeated strings (zlib's default level),
  * still in bands: several times the time, worth it only for pictures without noise (synthetic or

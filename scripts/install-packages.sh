@@ -14,6 +14,7 @@ set -euo pipefail
 demo_pkgs=(
   build-essential cmake ninja-build pkg-config git dpkg-dev
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
+  libdeflate-dev # PNG: the fast compression of 16-bit samples
   libcli11-dev # the command-line tool's option parser (header-only)
 )
 test_pkgs=(

@@ -1,9 +1,11 @@
 #include "output/png_file_encoder.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -105,16 +107,58 @@ class Deflater {
   bool ready_ = false;
 };
 
+// The lines of the zlib stream for rows from `first` on, in order: each the filter type, then the
+// row's Paeth residuals. Rows are converted to file layout in two alternating buffers, or taken
+// from the source as they are.
+class FilteredLines {
+ public:
+  FilteredLines(const PngPicture& picture, int32_t first)
+      : picture_(picture),
+        row_bytes_(static_cast<size_t>(picture.source.width) *
+                   static_cast<size_t>(picture.file_bytes_per_pixel)),
+        converted_(picture.convert != nullptr ? 2 * row_bytes_ : 0),
+        zero_row_(first == 0 ? row_bytes_ : 0, 0) {
+    previous_ = first == 0 ? zero_row_.data() : FileRow(first - 1);
+  }
+
+  size_t line_size() const { return row_bytes_ + 1; }
+  size_t row_bytes() const { return row_bytes_; }
+
+  // Writes row y's line (line_size() bytes); rows come one after the other. Returns how many
+  // residuals repeat the two before them.
+  size_t Filter(int32_t y, uint8_t* line) {
+    const uint8_t* row = FileRow(y);
+    line[0] = kPngFilterPaeth;
+    const size_t repeats = PaethFilterRow(line + 1, row, previous_, row_bytes_,
+                                          static_cast<size_t>(picture_.file_bytes_per_pixel));
+    previous_ = row;
+    return repeats;
+  }
+
+ private:
+  const uint8_t* FileRow(int32_t y) {
+    if (picture_.convert == nullptr) return picture_.source.Row(y);
+    uint8_t* d = converted_.data() + static_cast<size_t>(y & 1) * row_bytes_;
+    picture_.convert(d, picture_.source.Row(y), picture_.source.width);
+    return d;
+  }
+
+  const PngPicture& picture_;
+  size_t row_bytes_;
+  std::vector<uint8_t> converted_;
+  std::vector<uint8_t> zero_row_;
+  const uint8_t* previous_ = nullptr;
+};
+
 // Filters and deflates rows [first, end): the last band finishes the stream, the others end on
 // a sync flush.
 void EncodeBand(const PngPicture& picture, int32_t first, int32_t end, bool last,
                 BandStream& band) {
-  const ImageView& source = picture.source;
-  const size_t row_bytes =
-      static_cast<size_t>(source.width) * static_cast<size_t>(picture.file_bytes_per_pixel);
   Deflater deflater(picture.small);
   if (!deflater.ready()) return;
-  const uLong filtered_size = static_cast<uLong>(row_bytes + 1) * static_cast<uLong>(end - first);
+  FilteredLines lines(picture, first);
+  const uLong filtered_size =
+      static_cast<uLong>(lines.line_size()) * static_cast<uLong>(end - first);
   // Room for all of it at once: the bound is only passed by data that does not compress.
   band.bytes.resize(deflater.Bound(filtered_size) + kZlibHeader.size() + 16);
   size_t used = 0;
@@ -122,33 +166,60 @@ void EncodeBand(const PngPicture& picture, int32_t first, int32_t end, bool last
     std::copy(kZlibHeader.begin(), kZlibHeader.end(), band.bytes.begin());
     used = kZlibHeader.size();
   }
-
-  // The rows in file layout: converted into two alternating buffers, or the source's own rows.
-  std::vector<uint8_t> converted(picture.convert != nullptr ? 2 * row_bytes : 0);
-  const std::vector<uint8_t> zero_row(first == 0 ? row_bytes : 0, 0);
-  // Each line is the filter type, then the filtered row.
-  std::vector<uint8_t> line(row_bytes + 1, kPngFilterPaeth);
-  auto file_row = [&](int32_t y) -> const uint8_t* {
-    if (picture.convert == nullptr) return source.Row(y);
-    uint8_t* d = converted.data() + static_cast<size_t>(y & 1) * row_bytes;
-    picture.convert(d, source.Row(y), source.width);
-    return d;
-  };
-  const uint8_t* previous = first == 0 ? zero_row.data() : file_row(first - 1);
+  std::vector<uint8_t> line(lines.line_size());
   for (int32_t y = first; y < end; ++y) {
-    const uint8_t* row = file_row(y);
-    const size_t repeats = PaethFilterRow(line.data() + 1, row, previous, row_bytes,
-                                          static_cast<size_t>(picture.file_bytes_per_pixel));
-    deflater.FollowRows(repeats, row_bytes, band.bytes, used);
+    const size_t repeats = lines.Filter(y, line.data());
+    deflater.FollowRows(repeats, lines.row_bytes(), band.bytes, used);
     band.adler = adler32(band.adler, line.data(), static_cast<uInt>(line.size()));
     const int flush = y + 1 < end ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
     if (!deflater.Append(line.data(), line.size(), flush, band.bytes, used)) return;
-    previous = row;
   }
   band.bytes.resize(used);
   band.chunk_crc = ChunkCrc("IDAT", band.bytes.data(), band.bytes.size());
   band.filtered_size = filtered_size;
   band.ok = true;
+}
+
+// 16-bit samples: the lines of every row filtered in bands into one buffer, then one zlib stream
+// from libdeflate's fastest level. From 10-bit camera samples every second byte carries two
+// significant bits; libdeflate's matches find that structure and code it in about half the time
+// of zlib's plain Huffman codes, at the same size. (On 8-bit samples its matches cost more bytes
+// than they save: those keep the banded zlib streams.)
+bool EncodeWhole(const PngPicture& picture, WorkerPool* workers, int32_t bands,
+                 BandStream& stream) {
+  const ImageView& source = picture.source;
+  const size_t line_size = FilteredLines(picture, 0).line_size();
+  std::vector<uint8_t> filtered(line_size * static_cast<size_t>(source.height));
+  std::atomic<bool> filtered_all{true};
+  auto filter = [&](int32_t band, int32_t) {
+    if (band >= bands) return;
+    const RowBand rows = BandRows(source.height, band, bands);
+    try {
+      FilteredLines lines(picture, rows.first);
+      for (int32_t y = rows.first; y < rows.end; ++y) {
+        lines.Filter(y, filtered.data() + static_cast<size_t>(y) * line_size);
+      }
+    } catch (const std::bad_alloc&) {
+      filtered_all = false;  // no memory for a band's rows: the save fails
+    }
+  };
+  if (workers != nullptr && bands > 1) {
+    workers->RunBands(filter);
+  } else {
+    for (int32_t band = 0; band < bands; ++band) filter(band, bands);
+  }
+  if (!filtered_all) return false;
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+  if (compressor == nullptr) return false;
+  stream.bytes.resize(libdeflate_zlib_compress_bound(compressor, filtered.size()));
+  const size_t size = libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(),
+                                               stream.bytes.data(), stream.bytes.size());
+  libdeflate_free_compressor(compressor);
+  if (size == 0) return false;
+  stream.bytes.resize(size);
+  stream.chunk_crc = libdeflate_crc32(ChunkCrc("IDAT", nullptr, 0), stream.bytes.data(), size);
+  stream.ok = true;
+  return true;
 }
 
 bool WriteChunk(OutputFile& file, const char* type, const uint8_t* data, size_t size, uLong crc) {
@@ -159,6 +230,40 @@ bool WriteChunk(OutputFile& file, const char* type, const uint8_t* data, size_t 
   PutBigEndian32(trailer, static_cast<uint32_t>(crc));
   return file.Write(header, sizeof header) && (size == 0 || file.Write(data, size)) &&
          file.Write(trailer, sizeof trailer);
+}
+
+// The picture's zlib stream in bands, one per thread, each an IDAT chunk; the last ends with the
+// checksum combined from the bands' own.
+bool EncodeInBands(const PngPicture& picture, WorkerPool* workers, int32_t bands,
+                   std::vector<BandStream>& streams) {
+  const ImageView& source = picture.source;
+  streams.resize(static_cast<size_t>(bands));
+  auto encode = [&](int32_t band, int32_t) {
+    if (band >= bands) return;  // the pool asks for one band per thread
+    const RowBand rows = BandRows(source.height, band, bands);
+    try {
+      EncodeBand(picture, rows.first, rows.end, band == bands - 1,
+                 streams[static_cast<size_t>(band)]);
+    } catch (const std::bad_alloc&) {
+      streams[static_cast<size_t>(band)].ok = false;  // no memory: the save fails
+    }
+  };
+  if (workers != nullptr && bands > 1) {
+    workers->RunBands(encode);
+  } else {
+    for (int32_t band = 0; band < bands; ++band) encode(band, bands);
+  }
+  uLong adler = 1;
+  for (const BandStream& band : streams) {
+    if (!band.ok) return false;
+    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filtered_size));
+  }
+  uint8_t trailer[4];
+  PutBigEndian32(trailer, static_cast<uint32_t>(adler));
+  BandStream& last = streams.back();
+  last.bytes.insert(last.bytes.end(), trailer, trailer + 4);
+  last.chunk_crc = crc32(last.chunk_crc, trailer, 4);
+  return true;
 }
 
 }  // namespace
@@ -173,40 +278,12 @@ bool EncodePngFile(const char* path, const PngPicture& picture, WorkerPool* work
 
   std::vector<BandStream> streams;
   try {
-    streams.resize(static_cast<size_t>(bands));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  auto encode = [&](int32_t band, int32_t) {
-    const RowBand rows = BandRows(source.height, band, bands);
-    try {
-      EncodeBand(picture, rows.first, rows.end, band == bands - 1,
-                 streams[static_cast<size_t>(band)]);
-    } catch (const std::bad_alloc&) {
-      streams[static_cast<size_t>(band)].ok = false;  // no memory: the save fails
+    if (!picture.small && picture.bit_depth == 16) {
+      streams.resize(1);
+      if (!EncodeWhole(picture, workers, bands, streams.front())) return false;
+    } else if (!EncodeInBands(picture, workers, bands, streams)) {
+      return false;
     }
-  };
-  if (workers != nullptr && bands > 1) {
-    // The pool runs one band per thread; bands beyond ours are never asked for.
-    auto per_thread = [&](int32_t band, int32_t) {
-      if (band < bands) encode(band, bands);
-    };
-    workers->RunBands(per_thread);
-  } else {
-    for (int32_t band = 0; band < bands; ++band) encode(band, bands);
-  }
-
-  uLong adler = 1;
-  for (const BandStream& band : streams) {
-    if (!band.ok) return false;
-    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filtered_size));
-  }
-  try {
-    uint8_t trailer[4];
-    PutBigEndian32(trailer, static_cast<uint32_t>(adler));
-    BandStream& last = streams.back();
-    last.bytes.insert(last.bytes.end(), trailer, trailer + 4);
-    last.chunk_crc = crc32(last.chunk_crc, trailer, 4);
   } catch (const std::bad_alloc&) {
     return false;
   }

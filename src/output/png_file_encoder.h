@@ -1,13 +1,16 @@
-// Writes PNG files fast enough to keep up with the camera: the rows are filtered (Paeth) and
-// deflated in bands, one per worker, each band a run of the one zlib stream that ends on a sync
-// flush (byte-aligned, no final bit), so the bands joined in order are exactly the stream that
-// one deflater would write, and every PNG reader opens the file. The checksum is combined from
-// the bands' own.
+// Writes PNG files fast enough to keep up with the camera. Every row is Paeth-filtered (in bands,
+// one per worker). 8-bit samples are deflated in those bands too, each a run of the one zlib
+// stream that ends on a sync flush (byte-aligned, no final bit), so the bands joined in order are
+// exactly the stream that one deflater would write; the checksum is combined from the bands' own.
+// 16-bit samples go to one libdeflate stream instead (see EncodeWhole). Every PNG reader opens
+// the files.
 //
-// Compression: zlib's run-length strategy. On camera pictures the sensor noise leaves almost no
-// longer matches for the slower levels to find, so they spend up to ten times the time for a few
-// per cent; the run-length coder with Paeth-filtered rows writes smaller files than the usual
-// default of level 1 with adaptive filters, at a fraction of the default level's time.
+// Compression: on camera pictures the sensor noise leaves almost no longer matches for the slow
+// levels to find, so they spend up to ten times the time for a few per cent. 8-bit rows get
+// zlib's run-length coder where they have runs and plain Huffman codes where they are noise;
+// 16-bit rows libdeflate's fastest level. Both write smaller files than the usual default of
+// level 1 with adaptive filters, at a fraction of the default level's time. The small choice
+// (zlib's default level in bands) is for pictures without noise.
 #pragma once
 
 #include <cstdint>
