@@ -1,5 +1,6 @@
 #include "bench_frames.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -48,6 +49,40 @@ CImageBuffer& SceneFrame(int32_t bits_per_pixel) {
   if (!frame) {
     frame = std::make_unique<CImageBuffer>();
     FillScene(*frame, bits_per_pixel);
+  }
+  return *frame;
+}
+
+CImageBuffer& NoisySceneFrame(int32_t bits_per_pixel) {
+  static std::map<int32_t, std::unique_ptr<CImageBuffer>> frames;
+  auto& frame = frames[bits_per_pixel];
+  if (frame) return *frame;
+  frame = std::make_unique<CImageBuffer>();
+  FillScene(*frame, bits_per_pixel);
+  const bool wide = bits_per_pixel == 16 || bits_per_pixel == 48;
+  const int32_t samples = kWidth * frame->bytes_per_pixel() / (wide ? 2 : 1);
+  uint32_t state = 12345;
+  // Two uniform steps of up to 4 levels: a noise that peaks at zero, like a sensor's.
+  auto noise = [&state] {
+    int32_t sum = 0;
+    for (int i = 0; i < 2; ++i) {
+      state = state * 1664525u + 1013904223u;
+      sum += static_cast<int32_t>((state >> 24) % 9) - 4;
+    }
+    return sum;
+  };
+  for (int32_t row = 0; row < kHeight; ++row) {
+    uint8_t* p = frame->bits() + static_cast<ptrdiff_t>(row) * frame->stride();
+    for (int32_t i = 0; i < samples; ++i) {
+      if (wide) {
+        const int32_t level = std::clamp(LoadSample16(p + 2 * i) + noise(), 0, 1023);
+        StoreSample16(p + 2 * i, static_cast<uint16_t>(level));
+      } else {
+        // 8-bit samples hold levels / 4: the same noise in their scale.
+        const int32_t level = std::clamp(p[i] * 4 + noise(), 0, 1023);
+        p[i] = static_cast<uint8_t>(level >> 2);
+      }
+    }
   }
   return *frame;
 }

@@ -20,6 +20,10 @@ void FillScene(CImageBuffer& buffer, int32_t bits_per_pixel);
 // A frame that lives as long as the process: made once per depth.
 CImageBuffer& SceneFrame(int32_t bits_per_pixel);
 
+// The scene with sensor noise added (up to 8 of the 1023 levels either way, deterministic), as
+// the camera's pictures have it: what file compression meets in practice. 8, 24 or 48 bpp.
+CImageBuffer& NoisySceneFrame(int32_t bits_per_pixel);
+
 // Automatic exposure that measures but never changes the camera.
 class IdleControl : public AutoIrisControl {
  public:

@@ -11,6 +11,10 @@
 #include "image/kernels/scale_preview.h"
 
 #include "bench_registry.h"
+#ifdef QUORIX_BENCH_OPENCV
+#include "opencv_peers.h"
+#include "paired.h"
+#endif
 
 namespace quorix::bench {
 namespace {
@@ -33,26 +37,45 @@ void RegisterDemosaic(const char* name, PixelKernel inner, PixelKernel edge, int
 }
 
 // The demosaic step as the conversion runs it (interior and border row by row), on one thread.
-void RegisterDemosaicStep(const char* name, int32_t dst_bpp, int32_t src_bpp) {
-  benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
-    CImageBuffer& src = SceneFrame(src_bpp);
-    CImageBuffer dst;
+struct DemosaicStepRig {
+  CImageBuffer& src;
+  CImageBuffer dst;
+  FilterSettings filter;
+  AnalogSettings analog;
+  ConversionWorkspace workspace{1};
+  ConversionServices services;
+
+  DemosaicStepRig(int32_t dst_bpp, int32_t src_bpp) : src(SceneFrame(src_bpp)) {
     FillScene(dst, dst_bpp);
-    FilterSettings filter;
     filter.bayer_mode = 0;
     filter.bayer_gain_red = 130;
     filter.bayer_gain_green = 100;
     filter.bayer_gain_blue = 90;
-    const AnalogSettings analog;
-    ConversionWorkspace workspace(1);
-    ConversionServices services;
     services.workspace = &workspace;
-    for (auto _ : state) {
-      DemosaicFrame(&dst, &src, filter, analog, services);
-      benchmark::ClobberMemory();
-    }
+  }
+  void Run() {
+    DemosaicFrame(&dst, &src, filter, analog, services);
+    benchmark::ClobberMemory();
+  }
+};
+
+void RegisterDemosaicStep(const char* name, int32_t dst_bpp, int32_t src_bpp) {
+  benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
+    DemosaicStepRig rig(dst_bpp, src_bpp);
+    for (auto _ : state) rig.Run();
   })->Unit(benchmark::kMillisecond);
 }
+
+#ifdef QUORIX_BENCH_OPENCV
+// The step against OpenCV's bilinear Bayer to BGR of the same mosaic.
+void RegisterPairedDemosaic(const char* name, int32_t dst_bpp, int32_t src_bpp) {
+  AsPaired(benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
+    DemosaicStepRig rig(dst_bpp, src_bpp);
+    RunPaired(
+        state, [&] { rig.Run(); }, OpenCvDemosaic(src_bpp));
+  }));
+}
+#endif
 
 void RegisterScale(const char* name, ScaledPixelKernel kernel, int32_t bpp) {
   benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
@@ -73,6 +96,10 @@ const bool registered = [] {
   RegisterDemosaic("Demosaic16/64bpp", DemosaicInner16, DemosaicEdge16, 64, 16);
   RegisterDemosaicStep("DemosaicStep8/24bpp", 24, 8);
   RegisterDemosaicStep("DemosaicStep16/48bpp", 48, 16);
+#ifdef QUORIX_BENCH_OPENCV
+  RegisterPairedDemosaic("Paired/demosaic 8-bit vs OpenCV", 24, 8);
+  RegisterPairedDemosaic("Paired/demosaic 16-bit vs OpenCV", 48, 16);
+#endif
   RegisterDemosaic("DemosaicReference8/24bpp", DemosaicInner8Reference, DemosaicEdge8, 24, 8);
   RegisterKernel("ColorToGray", ColorToGray, 8, 24, NoParams{});
   RegisterKernel("Gray16To8", Gray16To8, 8, 16, NoParams{});

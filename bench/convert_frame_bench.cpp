@@ -20,6 +20,10 @@
 #include "image/frame_conversion.h"
 
 #include "bench_registry.h"
+#ifdef QUORIX_BENCH_OPENCV
+#include "opencv_peers.h"
+#include "paired.h"
+#endif
 
 namespace quorix::bench {
 namespace {
@@ -48,62 +52,102 @@ void SetUp(Steps steps, FilterSettings& filter, AnalogSettings& analog) {
   filter.brightness = 40;
 }
 
+// One camera's buffers and conversion services with a scene frame as its raw frame.
+class ConvertFrameRig {
+ public:
+  ConvertFrameRig(int32_t mode, Steps steps, int32_t threads)
+      : mode_(mode), steps_(steps), workspace_(threads) {
+    if (!buffers_.CreateEmpty()) return;
+    const bool words = ColorModeUsesWordSamples(mode);
+    scene_ = &SceneFrame(words ? 16 : 8);
+    raw_ = buffers_.RawBuffer(mode);
+    raw_->CreateLike(scene_);
+    if (!words) buffers_.color24->Create(kWidth, kHeight, 24);
+    CImageBuffer* finished = buffers_.FinishedImage(mode);
+    if (finished != raw_) finished->Create(kWidth, kHeight, ColorModeBitsPerPixel(mode));
+    SetUp(steps, filter_, analog_);
+    services_.auto_iris = &control_;
+    services_.workspace = &workspace_;
+  }
+
+  bool ready() const { return raw_ != nullptr; }
+  WorkerPool& pool() { return workspace_.pool(); }
+  // Active steps work in place: the raw frame comes back before each run. Neutral ones leave it.
+  bool works_in_place() const { return steps_ != Steps::kNeutral; }
+  void Restore() {
+    if (works_in_place()) std::memcpy(raw_->bits(), scene_->bits(), scene_->byte_count());
+  }
+  void Convert() {
+    ConvertCameraFrame(mode_, filter_, analog_, buffers_, services_);
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  int32_t mode_;
+  Steps steps_;
+  CameraImageBuffers buffers_;
+  CImageBuffer* scene_ = nullptr;
+  CImageBuffer* raw_ = nullptr;
+  FilterSettings filter_;
+  AnalogSettings analog_;
+  IdleControl control_;
+  ConversionWorkspace workspace_;
+  ConversionServices services_;
+};
+
 void RegisterConvertFrame(int32_t mode, Steps steps, const char* label, bool all_cores = false) {
   const std::string name = "ConvertFrame/mode " + std::to_string(mode) + " (" +
                            std::to_string(ColorModeBitsPerPixel(mode)) + " bpp)/" + label +
                            (all_cores ? "/all cores" : "");
   auto* registered = benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-    CameraImageBuffers buffers;
-    if (!buffers.CreateEmpty()) {
+    ConvertFrameRig rig(mode, steps, all_cores ? WorkerPool::DefaultThreadCount() : 1);
+    if (!rig.ready()) {
       state.SkipWithError("no buffers");
       return;
     }
-    const bool words = ColorModeUsesWordSamples(mode);
-    CImageBuffer& scene = SceneFrame(words ? 16 : 8);
-    CImageBuffer* raw = buffers.RawBuffer(mode);
-    raw->CreateLike(&scene);
-    if (!words) buffers.color24->Create(kWidth, kHeight, 24);
-    CImageBuffer* finished = buffers.FinishedImage(mode);
-    if (finished != raw) {
-      finished->Create(kWidth, kHeight, ColorModeBitsPerPixel(mode));
-    }
-    FilterSettings filter;
-    AnalogSettings analog;
-    SetUp(steps, filter, analog);
-    IdleControl control;
-    ConversionWorkspace workspace(all_cores ? WorkerPool::DefaultThreadCount() : 1);
-    ConversionServices services;
-    services.auto_iris = &control;
-    services.workspace = &workspace;
     std::chrono::steady_clock::duration converting{};
     std::clock_t converting_cpu = 0;
     for (auto _ : state) {
-      // Neutral steps leave the raw frame alone.
-      if (steps != Steps::kNeutral) {
+      if (rig.works_in_place()) {
         state.PauseTiming();
-        std::memcpy(raw->bits(), scene.bits(), scene.byte_count());
+        rig.Restore();
         state.ResumeTiming();
       }
       const auto start = std::chrono::steady_clock::now();
       const std::clock_t start_cpu = std::clock();
-      ConvertCameraFrame(mode, filter, analog, buffers, services);
-      benchmark::ClobberMemory();
+      rig.Convert();
       converting_cpu += std::clock() - start_cpu;
       converting += std::chrono::steady_clock::now() - start;
     }
     if (all_cores && state.iterations() > 0) {
-      state.counters["threads"] = workspace.pool().thread_count();
+      state.counters["threads"] = rig.pool().thread_count();
       const double frames = static_cast<double>(state.iterations());
       state.counters["frame_time_fraction"] =
           std::chrono::duration<double>(converting).count() / frames / kFrameTimeSeconds;
-      state.counters["frame_time_fraction_cpu"] =
-          static_cast<double>(converting_cpu) / CLOCKS_PER_SEC / frames /
-          workspace.pool().thread_count() / kFrameTimeSeconds;
+      state.counters["frame_time_fraction_cpu"] = static_cast<double>(converting_cpu) /
+                                                  CLOCKS_PER_SEC / frames /
+                                                  rig.pool().thread_count() / kFrameTimeSeconds;
     }
   });
   registered->Unit(benchmark::kMillisecond);
   if (all_cores) registered->UseRealTime()->MeasureProcessCPUTime();
 }
+
+#ifdef QUORIX_BENCH_OPENCV
+// Colour mode 2 with every step active on one thread against the same kinds of work in OpenCV.
+void RegisterPairedConvertFrame() {
+  AsPaired(benchmark::RegisterBenchmark(
+      "Paired/pipeline mode 2 every step active vs OpenCV chain", [](benchmark::State& state) {
+        ConvertFrameRig rig(2, Steps::kActive, 1);
+        if (!rig.ready()) {
+          state.SkipWithError("no buffers");
+          return;
+        }
+        RunPaired(
+            state, [&] { rig.Restore(); }, [&] { rig.Convert(); }, OpenCvConvertFrameChain());
+      }));
+}
+#endif
 
 const bool registered = [] {
   for (int32_t mode = 0; mode <= 5; ++mode) {
@@ -115,6 +159,9 @@ const bool registered = [] {
   for (int32_t mode = 0; mode <= 5; ++mode) {
     RegisterConvertFrame(mode, Steps::kActive, "every step active", true);
   }
+#ifdef QUORIX_BENCH_OPENCV
+  RegisterPairedConvertFrame();
+#endif
   return true;
 }();
 

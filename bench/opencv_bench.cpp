@@ -3,10 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "bench_frames.h"
+#include "opencv_peers.h"
 
 namespace quorix::bench {
 namespace {
@@ -72,22 +75,25 @@ void OpenCvBgrToGray(benchmark::State& state) {
 // The kinds of work ConvertFrame does in colour mode 2 with every step active, the OpenCV way:
 // Bayer to BGR, hue and saturation through HLS (a table per channel between the two conversions),
 // one table for gamma and contrast, the 4 x 4 box blur with addWeighted, a table for brightness.
-void OpenCvConvertFrameChain(benchmark::State& state) {
-  const cv::Mat bayer = View(8);
-  cv::Mat hue_saturation(1, 256, CV_8UC3);
-  cv::Mat tone(1, 256, CV_8U);
-  cv::Mat brighten(1, 256, CV_8U);
-  for (int i = 0; i < 256; ++i) {
-    // HLS in 8 bits: hue 0..179 (2 degrees a step), then lightness, then saturation.
-    hue_saturation.at<cv::Vec3b>(i) =
-        cv::Vec3b(static_cast<uint8_t>((i + 15) % 180), static_cast<uint8_t>(i),
-                  cv::saturate_cast<uint8_t>(i * 296 / 256));
-    const double gamma = std::pow(i / 255.0, 6.0) * 255.0;
-    tone.at<uint8_t>(i) = cv::saturate_cast<uint8_t>((gamma - 30.0) * 256.0 / 196.0);
-    brighten.at<uint8_t>(i) = cv::saturate_cast<uint8_t>(i * 2.57);
-  }
+struct ConvertFrameChain {
+  cv::Mat bayer = View(8);
+  cv::Mat hue_saturation = cv::Mat(1, 256, CV_8UC3);
+  cv::Mat tone = cv::Mat(1, 256, CV_8U);
+  cv::Mat brighten = cv::Mat(1, 256, CV_8U);
   cv::Mat bgr, hls, blurred, sharpened, out;
-  for (auto _ : state) {
+
+  ConvertFrameChain() {
+    for (int i = 0; i < 256; ++i) {
+      // HLS in 8 bits: hue 0..179 (2 degrees a step), then lightness, then saturation.
+      hue_saturation.at<cv::Vec3b>(i) =
+          cv::Vec3b(static_cast<uint8_t>((i + 15) % 180), static_cast<uint8_t>(i),
+                    cv::saturate_cast<uint8_t>(i * 296 / 256));
+      const double gamma = std::pow(i / 255.0, 6.0) * 255.0;
+      tone.at<uint8_t>(i) = cv::saturate_cast<uint8_t>((gamma - 30.0) * 256.0 / 196.0);
+      brighten.at<uint8_t>(i) = cv::saturate_cast<uint8_t>(i * 2.57);
+    }
+  }
+  void Run() {
     cv::cvtColor(bayer, bgr, cv::COLOR_BayerGB2BGR);
     cv::cvtColor(bgr, hls, cv::COLOR_BGR2HLS);
     cv::LUT(hls, hue_saturation, hls);
@@ -98,9 +104,14 @@ void OpenCvConvertFrameChain(benchmark::State& state) {
     cv::LUT(sharpened, brighten, out);
     benchmark::DoNotOptimize(out.data);
   }
+};
+
+void OpenCvConvertFrameChainBench(benchmark::State& state) {
+  ConvertFrameChain chain;
+  for (auto _ : state) chain.Run();
 }
 
-BENCHMARK(OpenCvConvertFrameChain)
+BENCHMARK(OpenCvConvertFrameChainBench)
     ->Name("OpenCV/ConvertFrame chain mode 2 (24 bpp)")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvDemosaic8)->Name("OpenCV/BayerToBGR bilinear 8-bit")->Unit(benchmark::kMillisecond);
@@ -114,4 +125,27 @@ BENCHMARK(OpenCvUnsharpMask)
 BENCHMARK(OpenCvBgrToGray)->Name("OpenCV/BGR to gray")->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+std::function<void()> OpenCvDemosaic(int32_t bits_per_pixel) {
+  return [bayer = View(bits_per_pixel), bgr = cv::Mat()]() mutable {
+    cv::cvtColor(bayer, bgr, cv::COLOR_BayerGB2BGR);
+  };
+}
+
+std::function<void()> OpenCvImwrite(const CImageBuffer& picture, const std::string& path,
+                                    std::vector<int> params) {
+  const int32_t bpp = picture.bits_per_pixel();
+  const int type = bpp == 8 ? CV_8UC1 : bpp == 24 ? CV_8UC3 : CV_16UC3;
+  const cv::Mat view(picture.height(), picture.width(), type, const_cast<uint8_t*>(picture.bits()),
+                     static_cast<size_t>(picture.stride()));
+  cv::Mat image = view.clone();
+  if (bpp == 48) image *= 64;  // 10-bit samples as 16-bit files hold them
+  return [image, path, params] { cv::imwrite(path, image, params); };
+}
+
+std::function<void()> OpenCvConvertFrameChain() {
+  auto chain = std::make_shared<ConvertFrameChain>();
+  return [chain] { chain->Run(); };
+}
+
 }  // namespace quorix::bench

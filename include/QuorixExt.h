@@ -1,7 +1,7 @@
 /**
  * @file QuorixExt.h
  * @brief Extensions beyond the camera's classic API: stream statistics, frame delivery, the frame
- * queue, error texts and buffer sizes.
+ * queue, PNG compression, error texts and buffer sizes.
  *
  * Exported by both builds of the library. These functions never record an error number in the
  * camera's history and never post a message, so an application may call them at any moment,
@@ -104,6 +104,38 @@ QUORIX_API int32_t QuorixExt_SetFrameDelivery(QuorixHandle camera, int32_t deliv
  * Thread safety: any thread, any time. Posts nothing, records nothing.
  */
 QUORIX_API int32_t QuorixExt_GetFrameDelivery(QuorixHandle camera);
+
+/** @brief PNG compression: fast (the default). Rows Paeth-filtered on the worker threads, then
+ * run-length or plain Huffman codes (8-bit samples) or the fastest string matching (16-bit
+ * samples): tens of milliseconds for a full frame, and on camera pictures, which carry sensor
+ * noise, files about as small as the slow levels make (about a third of the raw size). */
+#define QUORIX_EXT_PNG_FAST 0
+/** @brief PNG compression: small. The full search for repeated strings (zlib's default level),
+ * still in bands: several times the time, worth it only for pictures without noise (synthetic or
+ * heavily smoothed ones), which it makes many times smaller. */
+#define QUORIX_EXT_PNG_SMALL 1
+
+/**
+ * @brief Chooses how Quorix_SaveImage and Quorix_SaveImageW compress PNG files for a camera.
+ *
+ * @param camera a handle from Quorix_Initialize.
+ * @param compression QUORIX_EXT_PNG_FAST (the default after Quorix_Initialize) or
+ * QUORIX_EXT_PNG_SMALL.
+ * @return 1 when set; 0 for an unknown handle or any other @p compression value.
+ *
+ * Either way the file is a standard PNG that holds exactly the same pixels. Not stored in the
+ * settings. Thread safety: any thread, any time; a save under way keeps the choice it started
+ * with. Posts nothing, records nothing.
+ */
+QUORIX_API int32_t QuorixExt_SetPngCompression(QuorixHandle camera, int32_t compression);
+
+/**
+ * @brief The PNG compression of a camera (QuorixExt_SetPngCompression).
+ *
+ * @return QUORIX_EXT_PNG_FAST or QUORIX_EXT_PNG_SMALL; -1 for an unknown handle.
+ * Thread safety: any thread, any time. Posts nothing, records nothing.
+ */
+QUORIX_API int32_t QuorixExt_GetPngCompression(QuorixHandle camera);
 
 /**
  * @brief What a recording (Quorix_Record) kept: filled by QuorixExt_GetRecordingStatistics.

@@ -654,8 +654,12 @@ QUORIX_API int32_t Quorix_LoadConfigFileW(QuorixHandle camera, const QuorixWChar
  *
  * BMP of the image's depth, the raw pixel memory, progressive JPEG at quality 100, 70 or 20, PNG,
  * or uncompressed TIFF. The frame's first line is at the top of the picture; 10-bit samples are
- * stored x 64 in 16-bit PNG and TIFF samples, / 4 in JPEG. An existing file is replaced only once
- * the new one is complete (it is written beside it first): a save that fails leaves it untouched.
+ * stored x 64 in 16-bit PNG and TIFF samples, / 4 in JPEG. PNG is compressed for speed (rows
+ * Paeth-filtered on the worker threads, then the fastest codes that suit the samples): a noisy
+ * full frame takes tens of milliseconds and about a third of its raw size; any PNG reader opens
+ * it (QuorixExt_SetPngCompression chooses small files for pictures without noise). An existing
+ * file is replaced only once the new one is complete (it is written beside it first): a save that
+ * fails leaves it untouched.
  * @return 1 when the file was written. 0 with error 1 when there is no device or no image has
  * been captured yet; 0 without an error when the file cannot be written (missing folder, disk
  * full, a codec error) or the format code is unknown (nothing is written).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the static Windows x64 libraries that the SDK's Windows build links:
-# zlib, libpng, libjpeg-turbo (with its SIMD code), libtiff (JPEG and Deflate codecs) and
-# GoogleTest, into .deps/mingw-w64 of the repository, with the project's toolchain file.
+# zlib, libdeflate, libpng, libjpeg-turbo (with its SIMD code), libtiff (JPEG and Deflate codecs)
+# and GoogleTest, into .deps/mingw-w64 of the repository, with the project's toolchain file.
 # Debian ships none of the image libraries for mingw, so they come from Debian's own source
 # packages, with Debian's patches: the version of the installed Linux -dev package when the
 # archive still serves it, else the newest one that downloads.
@@ -23,12 +23,13 @@ toolchain=$root/cmake/mingw-w64-x86_64.toolchain.cmake
 jobs=2
 
 # Source package <- the Linux -dev package whose installed version picks the source version.
-sources=(zlib:zlib1g-dev libpng1.6:libpng-dev libjpeg-turbo:libjpeg62-turbo-dev tiff:libtiff-dev)
+sources=(zlib:zlib1g-dev libdeflate:libdeflate-dev libpng1.6:libpng-dev
+  libjpeg-turbo:libjpeg62-turbo-dev tiff:libtiff-dev)
 
 inputs() {
   sha256sum "${BASH_SOURCE[0]}" "$toolchain" | awk '{print $1}'
   dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix nasm cmake googletest \
-    zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev
+    zlib1g-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev libtiff-dev
 }
 
 stamp=$prefix/.stamp
@@ -119,6 +120,14 @@ mkdir -p "$prefix/lib" "$prefix/include"
 cp "$work/build/zlib/libzlibstatic.a" "$prefix/lib/libz.a"
 cp "$work/src/zlib/zlib.h" "$work/build/zlib/zconf.h" "$prefix/include/"
 timing zlib
+
+# libdeflate 1.14 builds with its own Makefile, which knows mingw by the compiler's target and
+# then names the static library libdeflatestatic.lib. Measured: 7 s.
+run libdeflate make -C "$work/src/libdeflate" -j "$jobs" CC=x86_64-w64-mingw32-gcc-posix \
+  AR=x86_64-w64-mingw32-ar libdeflatestatic.lib
+cp "$work/src/libdeflate/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
+cp "$work/src/libdeflate/libdeflate.h" "$prefix/include/"
+timing libdeflate
 
 configure libpng "$work/src/libpng1.6" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 build libpng

@@ -16,6 +16,7 @@ set -euo pipefail
 demo_pkgs=(
   build-essential cmake ninja-build pkg-config git dpkg-dev
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
+  libdeflate-dev # PNG: the fast compression of 16-bit samples
   libcli11-dev # the command-line tool's option parser (header-only)
 )
 # The Python package: built by Debian's setuptools without build isolation (nothing downloaded),
@@ -45,7 +46,7 @@ test_pkgs=(
   libopencv-dev # the OpenCV example: VideoCapture over quorixsrc through OpenCV's GStreamer backend
   python3-opencv # the Python OpenCV example and its test (Bayer codes), over the same OpenCV
 )
-bench_pkgs=(libbenchmark-dev libopencv-dev)
+bench_pkgs=(libbenchmark-dev libopencv-dev python3) # python3: the ratio table of scripts/bench
 docs_pkgs=(doxygen)
 fuzz_pkgs=(clang libclang-rt-14-dev) # libFuzzer and its sanitizers, for scripts/fuzz
 

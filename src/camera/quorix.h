@@ -23,6 +23,7 @@
 #include "image/camera_buffers.h"
 #include "image/conversion_workspace.h"
 #include "output/avi_recorder.h"
+#include "output/image_writers.h"
 #include "settings/camera_settings.h"
 #include "settings/open_dialogs.h"
 #include "settings/property_dialogs.h"
@@ -201,6 +202,12 @@ class CQuorix : private CaptureSession::Owner {
   // Quorix_Release: capture stops, waiters on the frame queue learn why, and no capture starts
   // again on this object (a call racing the release on another thread is refused).
   void Release();
+  void SetPngCompression(PngCompression compression) {
+    png_compression_ = static_cast<int32_t>(compression);
+  }
+  PngCompression png_compression() const {
+    return static_cast<PngCompression>(png_compression_.load());
+  }
   // The run flag of the capture thread: 0 stopped, 1 running, 2 paused.
   int32_t run_flag() const { return capture_.run_flag(); }
   // Keeps a running capture's thread idle (a dialog changes its settings meanwhile), or lets it
@@ -335,12 +342,15 @@ class CQuorix : private CaptureSession::Owner {
   CSharedSection section_;
   std::unique_ptr<CQuorixM41TQPLDSdk> device_;
   Relaxed<int32_t> frame_order_{static_cast<int32_t>(FrameOrder::kNewest)};
+  Relaxed<int32_t> png_compression_{static_cast<int32_t>(PngCompression::kFast)};
   QuorixWindow notify_window_ = nullptr;
   ErrorHistory errors_;
   CameraImageBuffers buffers_;
-  // Worker threads, scratch and tables of ConvertFrame: made with the camera, used under the
-  // frame lock; its threads sleep while the camera is idle and stop when the camera goes.
-  ConversionWorkspace conversion_workspace_;
+  // Scratch and tables of ConvertFrame: made with the camera, used under the frame lock. Its
+  // worker threads are the process's pool, shared with the other cameras; they sleep while no
+  // camera converts. A PNG save runs its bands on them outside the lock: the pool takes one caller
+  // at a time.
+  ConversionWorkspace conversion_workspace_{SharedWorkerPool()};
   std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save
   std::mutex config_lock_;  // the configuration list
   // An analog value and the sensor's copy change together. May be taken under the frame lock

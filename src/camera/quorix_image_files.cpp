@@ -60,7 +60,8 @@ int32_t CQuorix::SaveFinishedImage(const char* path, int32_t format) {
   }
   if (!IsImageFileFormat(format)) return 0;  // nothing is written
   copy.bits = pixels.data();
-  return SaveImageFile(path, copy, format);
+  return SaveImageFile(path, copy, format,
+                       SaveOptions{&conversion_workspace_.pool(), png_compression()});
 }
 
 }  // namespace quorix

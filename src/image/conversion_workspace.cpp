@@ -1,15 +1,20 @@
 #include "image/conversion_workspace.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "image/adjust/tone_curves.h"
 
 namespace quorix {
 
-ConversionWorkspace::ConversionWorkspace(int32_t threads) : pool_(threads) {}
+ConversionWorkspace::ConversionWorkspace(int32_t threads)
+    : pool_(std::make_shared<WorkerPool>(threads)) {}
+
+ConversionWorkspace::ConversionWorkspace(std::shared_ptr<WorkerPool> pool)
+    : pool_(pool != nullptr ? std::move(pool) : std::make_shared<WorkerPool>(1)) {}
 
 uint8_t* ConversionWorkspace::RowScratches(size_t bytes) {
-  const size_t total = bytes * static_cast<size_t>(pool_.thread_count());
+  const size_t total = bytes * static_cast<size_t>(pool_->thread_count());
   if (row_.size() < total) row_.resize(total);
   return row_.data();
 }

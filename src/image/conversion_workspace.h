@@ -1,10 +1,11 @@
 // What the frame conversion keeps between frames so that converting one allocates nothing: the
 // worker threads that run its steps in row bands, a row for the mirror step, and the combined
 // gamma, contrast and brightness table, made again only when one of those settings changes.
-// A camera owns one, made with it.
+// A camera owns one, made with it; its worker threads are the process's shared pool.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "image/worker_pool.h"
@@ -27,9 +28,12 @@ enum class SampleFormat : int32_t { kGray8, kGray16, kColor8, kColor16 };
 
 class ConversionWorkspace {
  public:
+  // With a pool of its own of `threads` threads.
   explicit ConversionWorkspace(int32_t threads = WorkerPool::DefaultThreadCount());
+  // On a pool shared with others (SharedWorkerPool), which take turns on it.
+  explicit ConversionWorkspace(std::shared_ptr<WorkerPool> pool);
 
-  WorkerPool& pool() { return pool_; }
+  WorkerPool& pool() { return *pool_; }
   // At least `bytes` bytes of scratch for one row.
   uint8_t* RowScratch(size_t bytes) { return RowScratches(bytes); }
   // One scratch row of `bytes` bytes per thread of the pool, row b at b x bytes, so that each
@@ -46,7 +50,7 @@ class ConversionWorkspace {
     bool operator==(const CurveKey&) const = default;
   };
 
-  WorkerPool pool_;
+  std::shared_ptr<WorkerPool> pool_;  // never null
   std::vector<uint8_t> row_;
   bool have_curve_ = false;
   CurveKey curve_key_{};

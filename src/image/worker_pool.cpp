@@ -24,6 +24,18 @@ WorkerPool::~WorkerPool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
+std::shared_ptr<WorkerPool> SharedWorkerPool() {
+  static std::mutex mutex;
+  static std::weak_ptr<WorkerPool> shared;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::shared_ptr<WorkerPool> pool = shared.lock();
+  if (pool == nullptr) {
+    pool = std::make_shared<WorkerPool>(WorkerPool::DefaultThreadCount());
+    shared = pool;
+  }
+  return pool;
+}
+
 int32_t WorkerPool::DefaultThreadCount() {
   const unsigned processors = std::thread::hardware_concurrency();
   return std::clamp(static_cast<int32_t>(processors), 1, 64);

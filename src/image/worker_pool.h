@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -55,6 +56,13 @@ class WorkerPool {
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
+
+// The process's pool of one thread per processor, shared by every camera that converts frames (and
+// saves them): cameras take turns on all the cores instead of each starting threads of its own and
+// crowding the processors with more threads than they have. Made when first asked for; its threads
+// stop when the last holder lets it go (as a camera closes, never while the library unloads, where
+// joining threads could hang).
+std::shared_ptr<WorkerPool> SharedWorkerPool();
 
 // Rows [first, end) of band `band` of `bands` over rows [0, rows): contiguous, in order, sizes
 // differing by at most one.

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "output/file_layouts.h"
 #include "output/image_writers.h"
 #include "output/output_file.h"
@@ -6,6 +10,7 @@ namespace quorix {
 namespace {
 constexpr uint32_t kHeadersSize = sizeof(BmpFileHeaderLe) + sizeof(BitmapInfoHeader);  // 54
 constexpr uint32_t kColourTableSize = 256 * sizeof(RgbQuad);
+constexpr size_t kBlockBytes = size_t{1} << 20;
 }  // namespace
 
 int32_t WriteBmp(const ImageView& source, const char* path) {
@@ -35,9 +40,17 @@ int32_t WriteBmp(const ImageView& source, const char* path) {
     ok = ok && file.Write(ramp, sizeof ramp);
   }
   // A positive height means bottom-up rows: the last memory row goes first, so the frame's
-  // first line is the top of the picture.
-  for (int32_t y = source.height - 1; ok && y >= 0; --y) {
-    ok = file.Write(source.Row(y), static_cast<size_t>(source.stride));
+  // first line is the top of the picture. The rows go out in blocks of about 1 MiB: one system
+  // call per row costs more than the copy into the block.
+  const auto stride = static_cast<size_t>(source.stride);
+  const size_t block_rows = std::max<size_t>(1, kBlockBytes / stride);
+  std::vector<uint8_t> block(std::min(block_rows, static_cast<size_t>(source.height)) * stride);
+  for (int32_t y = source.height - 1; ok && y >= 0;) {
+    size_t filled = 0;
+    for (; y >= 0 && filled < block.size(); --y, filled += stride) {
+      std::memcpy(block.data() + filled, source.Row(y), stride);
+    }
+    ok = file.Write(block.data(), filled);
   }
   return file.Close() && ok ? 1 : 0;
 }

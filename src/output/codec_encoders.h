@@ -1,4 +1,4 @@
-/* The calls into libjpeg and libpng. Both libraries report fatal errors by jumping out of the
+/* The calls into libjpeg. The library reports fatal errors by jumping out of the
  * failing call (longjmp); these encoders are C so that the frame they jump back to holds no
  * object with a destructor, and they free and close what they made before returning 0. */
 #ifndef QUORIX_OUTPUT_CODEC_ENCODERS_H
@@ -11,21 +11,15 @@
 extern "C" {
 #endif
 
+/* The pixels a JPEG is compressed from: 8-bit gray, or 8-bit colour samples red first, blue
+ * first, or blue first with a fourth byte that is not stored. */
+enum { QUORIX_JPEG_GRAY, QUORIX_JPEG_RGB, QUORIX_JPEG_BGR, QUORIX_JPEG_BGRX };
+
 /* Writes a progressive JPEG of `height` rows from `pixels` (row 0 is the top line, rows
- * `stride` bytes apart): components 1 is 8-bit gray, 3 is red-green-blue. 1 on success; 0 when
- * the file cannot be opened or libjpeg reports an error (its message goes to stderr). */
+ * `stride` bytes apart) laid out as `layout` says. 1 on success; 0 when the file cannot be
+ * opened or libjpeg reports an error. libjpeg's messages are not printed: the result says it. */
 int quorix_encode_jpeg(const char* path, const uint8_t* pixels, size_t stride, uint32_t width,
-                       uint32_t height, int components, int quality);
-
-/* PNG colour types as libpng numbers them. */
-enum { QUORIX_PNG_GRAY = 0, QUORIX_PNG_RGB = 2, QUORIX_PNG_RGBA = 6 };
-
-/* Writes a non-interlaced PNG at the default compression: row 0 is the top line; 16-bit samples
- * are big-endian in `pixels`; `bgr` non-zero means colour pixels are stored blue first. 1 on
- * success; 0 when the file cannot be opened or libpng reports an error ("libpng error: ..." on
- * stderr; the partial file is left). */
-int quorix_encode_png(const char* path, const uint8_t* pixels, size_t stride, uint32_t width,
-                      uint32_t height, int bit_depth, int color_type, int bgr);
+                       uint32_t height, int layout, int quality);
 
 #ifdef __cplusplus
 }

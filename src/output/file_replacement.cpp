@@ -31,6 +31,7 @@ FileReplacement::FileReplacement(const char* target) {
   if (target == nullptr || target[0] == '\0') return;
   platform::ReplaceTarget resolved = platform::ResolveReplaceTarget(target);
   target_ = std::move(resolved.path);
+  replaces_ = resolved.kind == platform::FileKind::kRegular;
   if (resolved.kind == platform::FileKind::kOther) {
     direct_ = true;
     temporary_ = target_;
@@ -60,7 +61,7 @@ bool FileReplacement::Commit() {
     temporary_.clear();
     return true;
   }
-  const bool done = platform::FlushFileToDisk(temporary_.c_str()) &&
+  const bool done = (!replaces_ || platform::FlushFileToDisk(temporary_.c_str())) &&
                     platform::RenameOver(temporary_.c_str(), target_.c_str());
   if (!done) platform::RemoveFile(temporary_.c_str());
   temporary_.clear();

@@ -1,7 +1,10 @@
 // A file written in full beside its target and put in its place only when complete: the
-// temporary lives in the target's folder (so the final rename stays on one file system), is
-// flushed to the disk before the rename, and is removed on every path that does not commit. A
-// save that fails (full disk, a codec error, no memory) leaves the target as it was. A symbolic
+// temporary lives in the target's folder (so the final rename stays on one file system) and is
+// removed on every path that does not commit. A save that fails (full disk, a codec error, no
+// memory) leaves the target as it was. When it replaces an existing file the temporary is flushed
+// to the disk before the rename, so that a power cut cannot trade the old picture for an empty
+// one; a new name has no old picture to lose and skips that flush, which costs as much as the
+// whole write of an uncompressed frame. A symbolic
 // link is followed to its file. Something that is not a regular file (a device, a pipe) cannot
 // be replaced by renaming: it is written directly, as before.
 #pragma once
@@ -21,14 +24,15 @@ class FileReplacement {
   bool is_ready() const { return !temporary_.empty(); }
   // Where the writer puts the new content.
   const char* temporary_path() const { return temporary_.c_str(); }
-  // Flushes the temporary and renames it over the target. False (and the temporary removed)
-  // when either fails.
+  // Flushes the temporary when it replaces a file, and renames it over the target. False (and the
+  // temporary removed) when either fails.
   bool Commit();
 
  private:
   std::string target_;
   std::string temporary_;  // empty once committed or removed
   bool direct_ = false;    // the writer writes the target itself
+  bool replaces_ = false;  // an existing file is replaced
 };
 
 }  // namespace quorix

@@ -10,6 +10,8 @@
 
 namespace quorix {
 
+class WorkerPool;
+
 enum ImageFileFormat : int32_t {
   kFileBmp = 0,
   kFileRaw = 1,
@@ -20,11 +22,21 @@ enum ImageFileFormat : int32_t {
   kFileTiff = 6,
 };
 
+// How PNG files are compressed: fast (rows Paeth-filtered, run-length or plain Huffman codes),
+// or small (the full search for repeated strings, for pictures without noise).
+enum class PngCompression : int32_t { kFast, kSmall };
+
+struct SaveOptions {
+  WorkerPool* workers = nullptr;  // formats that can split their work run it here when given
+  PngCompression png = PngCompression::kFast;
+};
+
 // Dispatches on `format` (codes above); an unknown code writes nothing and returns 0. A source
 // without pixels writes nothing and returns 0. The file is written beside `path` and renamed over
 // it only when complete and flushed: on any failure an existing file of that name is untouched
 // and no temporary is left.
-int32_t SaveImageFile(const char* path, const ImageView& source, int32_t format);
+int32_t SaveImageFile(const char* path, const ImageView& source, int32_t format,
+                      const SaveOptions& options = {});
 inline int32_t SaveImageFile(const char* path, const CImageBuffer& source, int32_t format) {
   return SaveImageFile(path, ViewOf(source), format);
 }
@@ -35,8 +47,10 @@ int32_t WriteBmp(const ImageView& source, const char* path);
 int32_t WriteRaw(const ImageView& source, const char* path);
 // Progressive JPEG, 8-bit gray for 8 and 16 bits per pixel, RGB for the colour depths.
 int32_t WriteJpeg(const char* path, const ImageView& source, int quality);
-// PNG: gray, RGB or RGBA, 8 or 16 bits per sample by the source's depth.
-int32_t WritePng(const char* path, const ImageView& source);
+// PNG: gray, RGB or RGBA, 8 or 16 bits per sample by the source's depth; its rows are
+// compressed in bands on `workers` when given.
+int32_t WritePng(const char* path, const ImageView& source, WorkerPool* workers = nullptr,
+                 PngCompression compression = PngCompression::kFast);
 // Uncompressed single-strip TIFF, gray or RGB(A), 8 or 16 bits per sample, rows unpadded.
 int32_t WriteTiff(const char* path, const ImageView& source);
 

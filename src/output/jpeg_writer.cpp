@@ -5,22 +5,27 @@
 namespace quorix {
 namespace {
 
-// What JPEG stores for each source depth: 8-bit gray or 24-bit RGB; no converter means the
-// source rows are already that.
-RowFormat JpegRowFormat(int32_t bits_per_pixel) {
+// What JPEG is compressed from for each source depth: 8-bit gray or 8-bit colour. Blue-first
+// pixels of 24 and 32 bits go to libjpeg as they are; the others are converted first.
+struct JpegInput {
+  RowFormat rows;  // no converter: the source rows as they are
+  int layout = -1;
+};
+
+JpegInput JpegInputFor(int32_t bits_per_pixel) {
   switch (bits_per_pixel) {
     case 8:
-      return {1, nullptr};
+      return {{1, nullptr}, QUORIX_JPEG_GRAY};
     case 16:
-      return {1, rows::Gray16To8};
+      return {{1, rows::Gray16To8}, QUORIX_JPEG_GRAY};
     case 24:
-      return {3, rows::Bgr24ToRgb24};
+      return {{3, nullptr}, QUORIX_JPEG_BGR};
     case 32:
-      return {3, rows::Bgrx32ToRgb24};
+      return {{4, nullptr}, QUORIX_JPEG_BGRX};
     case 48:
-      return {3, rows::Bgr48ToRgb24};
+      return {{3, rows::Bgr48ToRgb24}, QUORIX_JPEG_RGB};
     case 64:
-      return {3, rows::Bgrx64ToRgb24};
+      return {{3, rows::Bgrx64ToRgb24}, QUORIX_JPEG_RGB};
     default:
       return {};
   }
@@ -30,18 +35,18 @@ RowFormat JpegRowFormat(int32_t bits_per_pixel) {
 
 int32_t WriteJpeg(const char* path, const ImageView& source, int quality) {
   if (!source.IsUsable()) return 0;
-  const RowFormat format = JpegRowFormat(source.bits_per_pixel);
-  if (format.bytes_per_pixel == 0) return 0;
+  const JpegInput input = JpegInputFor(source.bits_per_pixel);
+  if (input.layout < 0) return 0;
   const auto width = static_cast<uint32_t>(source.width);
   const auto height = static_cast<uint32_t>(source.height);
-  if (format.convert == nullptr) {
+  if (input.rows.convert == nullptr) {
     return quorix_encode_jpeg(path, source.bits, static_cast<size_t>(source.stride), width, height,
-                              format.bytes_per_pixel, quality);
+                              input.layout, quality);
   }
   WorkImage work;
-  ConvertImage(source, format, false, work);
-  return quorix_encode_jpeg(path, work.pixels.data(), work.row_bytes, width, height,
-                            format.bytes_per_pixel, quality);
+  ConvertImage(source, input.rows, false, work);
+  return quorix_encode_jpeg(path, work.pixels.data(), work.row_bytes, width, height, input.layout,
+                            quality);
 }
 
 }  // namespace quorix

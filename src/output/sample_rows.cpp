@@ -100,9 +100,6 @@ void Gray16ToBgr24(uint8_t* d, const uint8_t* s, int32_t w) {
 void Bgr24ToRgb24(uint8_t* d, const uint8_t* s, int32_t w) {
   ColourRow<1, 3, true, Out::k8, Fourth::kDropped>(d, s, w);
 }
-void Bgrx32ToRgb24(uint8_t* d, const uint8_t* s, int32_t w) {
-  ColourRow<1, 4, true, Out::k8, Fourth::kDropped>(d, s, w);
-}
 void Bgrx32ToBgr24(uint8_t* d, const uint8_t* s, int32_t w) {
   ColourRow<1, 4, false, Out::k8, Fourth::kDropped>(d, s, w);
 }
@@ -118,14 +115,14 @@ void Bgrx64ToRgb24(uint8_t* d, const uint8_t* s, int32_t w) {
 void Bgrx64ToBgr24(uint8_t* d, const uint8_t* s, int32_t w) {
   ColourRow<2, 4, false, Out::k8, Fourth::kDropped>(d, s, w);
 }
-void Bgrx32ToPngBgra32(uint8_t* d, const uint8_t* s, int32_t w) {
-  ColourRow<1, 4, false, Out::k8, Fourth::kInverted>(d, s, w);
+void Bgrx32ToPngRgba32(uint8_t* d, const uint8_t* s, int32_t w) {
+  ColourRow<1, 4, true, Out::k8, Fourth::kInverted>(d, s, w);
 }
-void Bgr48ToPngBgr48(uint8_t* d, const uint8_t* s, int32_t w) {
-  ColourRow<2, 3, false, Out::k16BigEndian, Fourth::kDropped>(d, s, w);
+void Bgr48ToPngRgb48(uint8_t* d, const uint8_t* s, int32_t w) {
+  ColourRow<2, 3, true, Out::k16BigEndian, Fourth::kDropped>(d, s, w);
 }
-void Bgrx64ToPngBgra64(uint8_t* d, const uint8_t* s, int32_t w) {
-  ColourRow<2, 4, false, Out::k16BigEndian, Fourth::kFull>(d, s, w);
+void Bgrx64ToPngRgba64(uint8_t* d, const uint8_t* s, int32_t w) {
+  ColourRow<2, 4, true, Out::k16BigEndian, Fourth::kFull>(d, s, w);
 }
 void Bgrx32ToTiffRgbx32(uint8_t* d, const uint8_t* s, int32_t w) {
   ColourRow<1, 4, true, Out::k8, Fourth::kZero>(d, s, w);

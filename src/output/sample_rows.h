@@ -34,17 +34,16 @@ void Gray8ToBgr24(uint8_t* d, const uint8_t* s, int32_t width);
 void Gray16ToBgr24(uint8_t* d, const uint8_t* s, int32_t width);
 // Colour pixels of 3 or 4 bytes, or 3 or 4 16-bit words, to 24-bit.
 void Bgr24ToRgb24(uint8_t* d, const uint8_t* s, int32_t width);
-void Bgrx32ToRgb24(uint8_t* d, const uint8_t* s, int32_t width);
 void Bgrx32ToBgr24(uint8_t* d, const uint8_t* s, int32_t width);
 void Bgr48ToRgb24(uint8_t* d, const uint8_t* s, int32_t width);
 void Bgr48ToBgr24(uint8_t* d, const uint8_t* s, int32_t width);
 void Bgrx64ToRgb24(uint8_t* d, const uint8_t* s, int32_t width);
 void Bgrx64ToBgr24(uint8_t* d, const uint8_t* s, int32_t width);
-// PNG: blue-green-red order kept (libpng swaps), 32-bit alpha = 255 - fourth byte, 16-bit
-// samples x 64 big-endian, 64-bit alpha 0xFFFF.
-void Bgrx32ToPngBgra32(uint8_t* d, const uint8_t* s, int32_t width);
-void Bgr48ToPngBgr48(uint8_t* d, const uint8_t* s, int32_t width);
-void Bgrx64ToPngBgra64(uint8_t* d, const uint8_t* s, int32_t width);
+// PNG: red first, 32-bit alpha = 255 - fourth byte, 16-bit samples x 64 big-endian, 64-bit
+// alpha 0xFFFF.
+void Bgrx32ToPngRgba32(uint8_t* d, const uint8_t* s, int32_t width);
+void Bgr48ToPngRgb48(uint8_t* d, const uint8_t* s, int32_t width);
+void Bgrx64ToPngRgba64(uint8_t* d, const uint8_t* s, int32_t width);
 // TIFF: red first; 32-bit fourth byte 0; 16-bit samples x 64 in host order, 64-bit fourth 0xFFFF.
 void Bgrx32ToTiffRgbx32(uint8_t* d, const uint8_t* s, int32_t width);
 void Bgr48ToTiffRgb48(uint8_t* d, const uint8_t* s, int32_t width);

@@ -6,7 +6,8 @@
 namespace quorix {
 namespace {
 
-int32_t WriteImageFile(const char* path, const ImageView& source, int32_t format) {
+int32_t WriteImageFile(const char* path, const ImageView& source, int32_t format,
+                       const SaveOptions& options) {
   switch (format) {
     case kFileBmp:
       return WriteBmp(source, path);
@@ -19,7 +20,7 @@ int32_t WriteImageFile(const char* path, const ImageView& source, int32_t format
     case kFileJpeg20:
       return WriteJpeg(path, source, 20);
     case kFilePng:
-      return WritePng(path, source);
+      return WritePng(path, source, options.workers, options.png);
     case kFileTiff:
       return WriteTiff(path, source);
     default:
@@ -29,13 +30,14 @@ int32_t WriteImageFile(const char* path, const ImageView& source, int32_t format
 
 }  // namespace
 
-int32_t SaveImageFile(const char* path, const ImageView& source, int32_t format) {
+int32_t SaveImageFile(const char* path, const ImageView& source, int32_t format,
+                      const SaveOptions& options) {
   if (!source.IsUsable() || format < kFileBmp || format > kFileTiff) return 0;
   // The new file goes beside the old one and replaces it only when whole and on the disk.
   FileReplacement replacement(path);
   if (!replacement.is_ready()) return 0;
   try {
-    if (WriteImageFile(replacement.temporary_path(), source, format) != 1) return 0;
+    if (WriteImageFile(replacement.temporary_path(), source, format, options) != 1) return 0;
   } catch (const std::bad_alloc&) {
     return 0;  // no memory for the work image: the target is untouched
   }

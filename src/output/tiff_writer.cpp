@@ -1,5 +1,7 @@
 #include <tiffio.h>
 
+#include <cstdarg>
+
 #include "output/image_writers.h"
 #include "output/sample_rows.h"
 
@@ -34,6 +36,25 @@ TiffLayout TiffLayoutFor(int32_t bits_per_pixel) {
   }
 }
 
+// libtiff's messages stay inside the library: the save reports the failure by its result, and an
+// application's standard error is not the library's to write to. Returning 1 tells libtiff the
+// message is handled, so its process-wide handlers (which print) are not called.
+int KeepTiffMessage(TIFF*, void*, const char*, const char*, va_list) {
+  return 1;
+}
+
+// TIFFOpen with this save's own message handlers (the process-wide ones belong to the
+// application, which may have set its own).
+TIFF* OpenQuietly(const char* path) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (options == nullptr) return nullptr;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, KeepTiffMessage, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, KeepTiffMessage, nullptr);
+  TIFF* tiff = TIFFOpenExt(path, "w", options);
+  TIFFOpenOptionsFree(options);
+  return tiff;
+}
+
 }  // namespace
 
 int32_t WriteTiff(const char* path, const ImageView& source) {
@@ -44,7 +65,7 @@ int32_t WriteTiff(const char* path, const ImageView& source) {
   WorkImage work;
   ConvertImage(source, layout.rows, false, work);
 
-  TIFF* tiff = TIFFOpen(path, "w");
+  TIFF* tiff = OpenQuietly(path);
   if (tiff == nullptr) return 0;
   const auto height = static_cast<uint32_t>(source.height);
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(source.width));

@@ -1,4 +1,5 @@
-// Exports of QuorixExt.h: stream statistics, frame delivery, error texts and buffer sizes. None of
+// Exports of QuorixExt.h: stream statistics, frame delivery, PNG compression, error texts and
+// buffer sizes. None of
 // them records or posts an error, so they are safe to call at any time.
 #include "QuorixExt.h"
 
@@ -119,6 +120,22 @@ QUORIX_API int32_t QuorixExt_GetFrameDelivery(QuorixHandle camera) {
   return WithCamera(camera, -1, [](CQuorix& c) {
     return c.frame_order() == quorix::FrameOrder::kInOrder ? QUORIX_EXT_DELIVER_EVERY_FRAME
                                                            : QUORIX_EXT_DELIVER_NEWEST;
+  });
+}
+
+QUORIX_API int32_t QuorixExt_SetPngCompression(QuorixHandle camera, int32_t compression) {
+  if (compression != QUORIX_EXT_PNG_FAST && compression != QUORIX_EXT_PNG_SMALL) return 0;
+  return WithCamera(camera, 0, [&](CQuorix& c) {
+    c.SetPngCompression(compression == QUORIX_EXT_PNG_SMALL ? quorix::PngCompression::kSmall
+                                                            : quorix::PngCompression::kFast);
+    return 1;
+  });
+}
+
+QUORIX_API int32_t QuorixExt_GetPngCompression(QuorixHandle camera) {
+  return WithCamera(camera, -1, [](CQuorix& c) {
+    return c.png_compression() == quorix::PngCompression::kSmall ? QUORIX_EXT_PNG_SMALL
+                                                                 : QUORIX_EXT_PNG_FAST;
   });
 }
 

@@ -104,6 +104,30 @@ TEST_F(Extensions, FrameDeliveryTakesTheTwoChoicesForKnownCamerasOnly) {
   EXPECT_EQ(QuorixExt_GetFrameDelivery(camera_), QUORIX_EXT_DELIVER_EVERY_FRAME);
 }
 
+TEST_F(Extensions, PngCompressionTakesTheTwoChoicesForKnownCamerasOnly) {
+  EXPECT_EQ(QuorixExt_GetPngCompression(camera_), QUORIX_EXT_PNG_FAST);
+  const QuorixHandle unknown = camera_ + 1000;
+  const struct {
+    QuorixHandle camera;
+    int32_t compression;
+    int32_t result;
+    int32_t after;
+  } cases[] = {
+      {camera_, QUORIX_EXT_PNG_SMALL, 1, QUORIX_EXT_PNG_SMALL},
+      {camera_, 2, 0, QUORIX_EXT_PNG_SMALL},
+      {camera_, -1, 0, QUORIX_EXT_PNG_SMALL},
+      {unknown, QUORIX_EXT_PNG_FAST, 0, QUORIX_EXT_PNG_SMALL},
+      {0, QUORIX_EXT_PNG_FAST, 0, QUORIX_EXT_PNG_SMALL},
+      {camera_, QUORIX_EXT_PNG_FAST, 1, QUORIX_EXT_PNG_FAST},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QuorixExt_SetPngCompression(c.camera, c.compression), c.result) << c.compression;
+    EXPECT_EQ(QuorixExt_GetPngCompression(camera_), c.after) << c.compression;
+  }
+  EXPECT_EQ(QuorixExt_GetPngCompression(unknown), -1);
+  EXPECT_EQ(Quorix_GetLastError(camera_), 0);  // nothing recorded
+}
+
 TEST_F(Extensions, StatisticsFillNoMoreThanTheCallersRecordAndRefuseBadArguments) {
   StreamFrames(1);
   // A caller built against a shorter record: bytes past its size stay untouched.

@@ -240,7 +240,11 @@ TEST_F(FrameQueue, AStopAReleaseAndAnUnplugWakeWaitersAndHandEveryBufferBack) {
     }
     for (auto& waiter : waiters) waiter.join();
     EXPECT_EQ(woken.load(), 2);
-    for (const int32_t status : statuses) EXPECT_EQ(status, c.expected);
+    for (const int32_t status : statuses) {
+      // A waiter whose call began only after the release finds the handle gone.
+      if (end == "release" && status == QUORIX_EXT_ERR_UNKNOWN_HANDLE) continue;
+      EXPECT_EQ(status, c.expected);
+    }
     if (end == "release") {
       ASSERT_EQ(QuorixEmu_AllowFrames(0, -1), 1);
       // Nothing is written into any buffer once the release returned; the handle is gone.

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "QuorixExt.h"
 #include "emulated_camera.h"
 #include "file_readers.h"
 #include "file_size_limit.h"
@@ -253,6 +254,24 @@ TEST_F(ImageFilesReadBack, EveryColourModeInEveryFormatHoldsTheFinishedImage) {
   wide.push_back(0);
   ASSERT_EQ(Quorix_SaveImageW(camera_, wide.data(), QUORIX_FILE_PNG), 1);
   EXPECT_EQ(ReadWholeFile(wide_name), ReadWholeFile(narrow));
+}
+
+// Both PNG compressions hold exactly the finished image.
+TEST_F(ImageFilesReadBack, PngCompressionChoicesHoldTheSamePixels) {
+  for (const ColourMode& mode : {kModes[2], kModes[4]}) {
+    SCOPED_TRACE(testing::Message() << mode.bits << "-bit");
+    const FinishedImage image = SnapShot(mode);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const int32_t compression : {QUORIX_EXT_PNG_FAST, QUORIX_EXT_PNG_SMALL}) {
+      ASSERT_EQ(QuorixExt_SetPngCompression(camera_, compression), 1);
+      const std::string path =
+          folder_.Path(std::to_string(mode.bits) + "-" + std::to_string(compression) + ".png");
+      ASSERT_EQ(Quorix_SaveImage(camera_, path.c_str(), QUORIX_FILE_PNG), 1);
+      ExpectLossless(ReadPng(path), image, true);
+    }
+    ASSERT_EQ(QuorixExt_SetPngCompression(camera_, QUORIX_EXT_PNG_FAST), 1);
+  }
+  EXPECT_EQ(TakeErrors(), std::vector<int32_t>{});
 }
 
 TEST_F(ImageFilesReadBack, FullFrameBmpSizes) {

@@ -11,6 +11,7 @@
 #include "file_readers.h"
 #include "file_size_limit.h"
 #include "image/image_buffer.h"
+#include "image/worker_pool.h"
 #include "output/image_writers.h"
 #include "test_files.h"
 
@@ -52,17 +53,18 @@ class ImageFileRoundTrip : public testing::TestWithParam<int32_t> {
   CImageBuffer source_;
 };
 
-TEST_P(ImageFileRoundTrip, PngHoldsRowsTopDownRgbOrderAndScaledSamples) {
-  const Picture png = test::ReadPng(Save(kFilePng, source_, "image.png"));
+// The PNG holds exactly the source's pixels: red first, 10-bit samples x 64, 32-bit alpha
+// 255 - fourth byte, 64-bit alpha 0xFFFF.
+void ExpectPngHolds(const Picture& png, const CImageBuffer& source) {
   ASSERT_TRUE(png.ok);
-  EXPECT_EQ(png.width, static_cast<uint32_t>(kWidth));
-  EXPECT_EQ(png.height, static_cast<uint32_t>(kHeight));
-  EXPECT_EQ(png.bits_per_sample, ten_bit() ? 16 : 8);
-  EXPECT_EQ(png.channels, channels());
+  ASSERT_EQ(png.width, static_cast<uint32_t>(source.width()));
+  ASSERT_EQ(png.height, static_cast<uint32_t>(source.height()));
   EXPECT_FALSE(png.progressive);
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      const test::SourcePixel s = PixelAt(source_, x, y);
+  for (int32_t y = 0; y < source.height(); ++y) {
+    for (int32_t x = 0; x < source.width(); ++x) {
+      const test::SourcePixel s = PixelAt(source, x, y);
+      ASSERT_EQ(png.channels, s.channels);
+      ASSERT_EQ(png.bits_per_sample, s.ten_bit ? 16 : 8);
       const auto scaled = [&](uint16_t v) { return s.ten_bit ? uint16_t(v << 6) : v; };
       const int order[4] = {2, 1, 0, 3};  // file red-green-blue-alpha from blue-green-red-fourth
       for (int c = 0; c < s.channels; ++c) {
@@ -73,9 +75,37 @@ TEST_P(ImageFileRoundTrip, PngHoldsRowsTopDownRgbOrderAndScaledSamples) {
       }
     }
   }
+}
+
+TEST_P(ImageFileRoundTrip, PngHoldsRowsTopDownRgbOrderAndScaledSamples) {
+  const Picture png = test::ReadPng(Save(kFilePng, source_, "image.png"));
+  ExpectPngHolds(png, source_);
   if (ten_bit()) {
     EXPECT_EQ(png.At(0, 0, 0), 65472);
   }
+}
+
+// Rows compressed in bands on several threads, switching between run-length and plain codes
+// with the content (flat rows, noise, a pattern), still make one stream that reads back exactly.
+TEST_P(ImageFileRoundTrip, PngCompressedInBandsReadsBackExactly) {
+  CImageBuffer mixed;
+  ASSERT_EQ(mixed.Create(301, 197, GetParam()), 1);
+  test::FillPattern(mixed, false);
+  const bool wide = ten_bit();
+  uint32_t random = 1;
+  for (int32_t y = 0; y < 2 * mixed.height() / 3; ++y) {
+    uint8_t* row = mixed.bits() + static_cast<size_t>(y) * mixed.stride();
+    for (int32_t i = 0; i < mixed.width() * mixed.bytes_per_pixel(); i += wide ? 2 : 1) {
+      random = random * 1664525u + 1013904223u;
+      const uint32_t value = y < mixed.height() / 3 ? 0x155 : random >> 22;  // flat, then noise
+      row[i] = static_cast<uint8_t>(value);
+      if (wide) row[i + 1] = static_cast<uint8_t>(value >> 8);
+    }
+  }
+  WorkerPool workers(3);
+  const std::string path = folder_.Path("bands.png");
+  ASSERT_EQ(SaveImageFile(path.c_str(), ViewOf(mixed), kFilePng, {&workers}), 1);
+  ExpectPngHolds(test::ReadPng(path), mixed);
 }
 
 TEST_P(ImageFileRoundTrip, TiffHoldsUnpaddedRowsTopDownAndScaledSamples) {
@@ -231,13 +261,72 @@ TEST(ImageFile, MissingFolderEmptySourceAndNullPathReturnZero) {
 }
 
 // The codec libraries' fatal errors come back as 0 instead of ending the process.
-TEST(ImageFile, CodecLibraryErrorsReturnZero) {
+// Runs are still found where the picture has them: a flat frame compresses to almost nothing,
+// not to the eighth that codes without them would leave.
+TEST(ImageFile, FlatPngStaysSmall) {
   test::ScratchFolder folder;
-  CImageBuffer too_wide_for_jpeg, too_wide_for_png;
+  CImageBuffer flat;
+  ASSERT_EQ(flat.Create(640, 480, 24), 1);
+  std::fill_n(flat.bits(), flat.byte_count(), uint8_t{0x40});
+  WorkerPool workers(2);
+  const std::string path = folder.Path("flat.png");
+  ASSERT_EQ(SaveImageFile(path.c_str(), ViewOf(flat), kFilePng, {&workers}), 1);
+  EXPECT_LT(std::filesystem::file_size(path), flat.byte_count() / 100);
+  ExpectPngHolds(test::ReadPng(path), flat);
+}
+
+// A codec that fails makes the save return 0 and says nothing on the application's standard
+// error: the library reports through its result, not by printing.
+// Without noise (a synthetic gradient) the small compression finds the repeats the fast one
+// cannot and writes a far smaller file of the same pixels, from bands on several threads too.
+TEST(ImageFile, SmallPngCompressionPaysOnPicturesWithoutNoise) {
+  test::ScratchFolder folder;
+  CImageBuffer gradient;
+  ASSERT_EQ(gradient.Create(640, 480, 24), 1);
+  for (int32_t y = 0; y < gradient.height(); ++y) {
+    uint8_t* row = gradient.bits() + static_cast<size_t>(y) * gradient.stride();
+    for (int32_t x = 0; x < gradient.width(); ++x) {
+      for (int32_t c = 0; c < 3; ++c) {
+        row[3 * x + c] = static_cast<uint8_t>(((x * (3 - c) + y * (c + 1)) % 1024) >> 2);
+      }
+    }
+  }
+  WorkerPool workers(2);
+  std::vector<uintmax_t> sizes;
+  for (const PngCompression compression : {PngCompression::kFast, PngCompression::kSmall}) {
+    const std::string path = folder.Path("gradient" + std::to_string(sizes.size()) + ".png");
+    ASSERT_EQ(SaveImageFile(path.c_str(), ViewOf(gradient), kFilePng, {&workers, compression}), 1);
+    ExpectPngHolds(test::ReadPng(path), gradient);
+    sizes.push_back(std::filesystem::file_size(path));
+  }
+  EXPECT_LT(sizes[1] * 4, sizes[0]) << sizes[1] << " vs " << sizes[0];
+}
+
+TEST(ImageFile, CodecLibraryErrorsReturnZeroAndPrintNothing) {
+  test::ScratchFolder folder;
+  CImageBuffer too_wide_for_jpeg, too_wide_for_png, large;
   ASSERT_EQ(too_wide_for_jpeg.Create(70000, 1, 8), 1);   // JPEG stops at 65500
-  ASSERT_EQ(too_wide_for_png.Create(1000001, 1, 8), 1);  // libpng's default limit is 1000000
+  ASSERT_EQ(too_wide_for_png.Create(1000001, 1, 8), 1);  // PNG readers stop at 1000000
+  ASSERT_EQ(large.Create(300, 300, 24), 1);
+  uint32_t random = 1;
+  for (size_t i = 0; i < large.byte_count(); ++i) {  // noise: no codec gets it into 4 KiB
+    random = random * 1664525u + 1013904223u;
+    large.bits()[i] = static_cast<uint8_t>(random >> 24);
+  }
+  testing::internal::CaptureStderr();
   EXPECT_EQ(SaveImageFile(folder.Path("wide.jpg").c_str(), too_wide_for_jpeg, kFileJpeg70), 0);
   EXPECT_EQ(SaveImageFile(folder.Path("wide.png").c_str(), too_wide_for_png, kFilePng), 0);
+#if !defined(_WIN32)
+  {
+    const test::FileSizeLimit full_disk(4096);  // the codecs' own writes fail
+    for (int32_t format : {kFileJpeg100, kFilePng, kFileTiff}) {
+      EXPECT_EQ(SaveImageFile(folder.Path("full" + std::to_string(format)).c_str(), large, format),
+                0)
+          << format;
+    }
+  }
+#endif
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "image/camera_buffers.h"
@@ -270,6 +271,35 @@ TEST(WorkerPool, RunsEachBandOnceAndStops) {
       for (const auto& hit : hits) ASSERT_EQ(hit.load(), 1);
     }
   }
+}
+
+// Cameras share the process's pool while any of them holds it; several threads (two cameras
+// converting, a save) take turns on it and every band of each Run still runs once. The threads
+// stop with the last holder.
+TEST(WorkerPool, OneSharedPoolTakesItsCallersInTurn) {
+  std::shared_ptr<WorkerPool> first = SharedWorkerPool();
+  std::shared_ptr<WorkerPool> second = SharedWorkerPool();
+  ASSERT_EQ(first, second);
+  EXPECT_EQ(first->thread_count(), WorkerPool::DefaultThreadCount());
+  std::atomic<int32_t> missed{0};
+  auto caller = [&] {
+    const std::shared_ptr<WorkerPool> pool = SharedWorkerPool();
+    for (int32_t run = 0; run < 200; ++run) {
+      std::vector<std::atomic<int32_t>> hits(static_cast<size_t>(pool->thread_count()));
+      auto task = [&](int32_t band, int32_t) { hits[static_cast<size_t>(band)].fetch_add(1); };
+      pool->RunBands(task);
+      for (const auto& hit : hits) missed += hit.load() == 1 ? 0 : 1;
+    }
+  };
+  std::thread a(caller), b(caller), c(caller);
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_EQ(missed.load(), 0);
+  const std::weak_ptr<WorkerPool> watch = first;
+  first.reset();
+  second.reset();
+  EXPECT_TRUE(watch.expired());
 }
 
 TEST(WorkerPool, BandsCoverTheRowsInOrder) {

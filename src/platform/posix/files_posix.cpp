@@ -21,8 +21,9 @@ bool WritableFile::WriteAllAt(intptr_t handle, const uint8_t* data, size_t size,
   const int fd = Descriptor(handle);
   written = 0;
   while (written < size) {
-    const ssize_t got =
-        pwrite(fd, data + written, size - written, static_cast<off_t>(offset + written));
+    ssize_t got = pwrite(fd, data + written, size - written, static_cast<off_t>(offset + written));
+    // A pipe or a terminal has no positions: what is written goes out in order.
+    if (got < 0 && errno == ESPIPE) got = write(fd, data + written, size - written);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     written += static_cast<size_t>(got);
