@@ -370,6 +370,32 @@ QUORIX_API const char* QuorixExt_ErrorText(int32_t error);
 QUORIX_API int64_t QuorixExt_GetBufferSize(QuorixHandle camera, int32_t top_down_rows,
                                            int32_t* row_bytes);
 
+/**
+ * @brief The sensor clock the next capture start gives the camera: 0 normal (24 MHz), 1 half
+ * (12 MHz), 2 high (40 MHz).
+ *
+ * It is the stored video format's clock ("Clock", 2 on a user's first run) that Quorix_Initialize
+ * loaded, or what Quorix_SetHalfClock set since. Quorix_GetHalfClock instead reads the clock the
+ * sensor runs at now, which changes only when a capture starts. Quorix_GetRealExposureTime and
+ * Quorix_SetRealExposureTime compute with this clock.
+ * @return the clock setting; -1 for an unknown handle. Thread safety: any thread, any time.
+ * Posts nothing, records nothing.
+ */
+QUORIX_API int32_t QuorixExt_GetClock(QuorixHandle camera);
+
+/**
+ * @brief Stores the camera's colour mode, wait time and clock as the video format of its device
+ * number, so that the next Quorix_Initialize starts with them (the Camera dialog shows them too).
+ *
+ * Quorix_SetColorMode, Quorix_SetWaitTime and Quorix_SetHalfClock change only the camera object;
+ * without this call the next camera object loads the stored format again. A value out of its
+ * range (colour-mode code 0 to 5, wait time not negative, clock 0 to 2) is not written: the stored
+ * one stays. The capture window records are left as they are.
+ * @return 1; 0 for an unknown handle or when the settings store cannot be written. Thread safety:
+ * any thread, any time. Posts nothing, records nothing.
+ */
+QUORIX_API int32_t QuorixExt_SaveVideoFormat(QuorixHandle camera);
+
 #ifdef __cplusplus
 }
 #endif

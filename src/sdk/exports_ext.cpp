@@ -1,4 +1,5 @@
-// Exports of QuorixExt.h: stream statistics, frame delivery, error texts and buffer sizes. None of
+// Exports of QuorixExt.h: stream statistics, frame delivery, error texts, buffer sizes, the clock
+// setting and the stored video format. None of
 // them records or posts an error, so they are safe to call at any time.
 #include "QuorixExt.h"
 
@@ -10,6 +11,7 @@
 #include "QuorixSdk.h"
 #include "image/image_buffer.h"
 #include "sdk/export_frame.h"
+#include "settings/settings_persistence.h"
 
 using quorix::CQuorix;
 using quorix::WithCamera;
@@ -125,6 +127,16 @@ QUORIX_API int64_t QuorixExt_GetBufferSize(QuorixHandle camera, int32_t top_down
                                            int32_t* row_bytes) {
   static_cast<void>(top_down_rows);  // both row orders copy the same padded rows
   return WithCamera(camera, int64_t{0}, [&](CQuorix& c) { return c.ImageBytes(row_bytes); });
+}
+
+QUORIX_API int32_t QuorixExt_GetClock(QuorixHandle camera) {
+  return WithCamera(camera, -1, [](CQuorix& c) { return static_cast<int32_t>(c.clock); });
+}
+
+QUORIX_API int32_t QuorixExt_SaveVideoFormat(QuorixHandle camera) {
+  return WithCamera(camera, 0, [](CQuorix& c) {
+    return quorix::SaveVideoFormat(c.device_number, {c.color_mode, c.wait_time_ms, c.clock});
+  });
 }
 
 }  // extern "C"
