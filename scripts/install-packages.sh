@@ -15,6 +15,7 @@ demo_pkgs=(
   build-essential cmake ninja-build pkg-config git dpkg-dev
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
   libcli11-dev # the command-line tool's option parser (header-only)
+  nlohmann-json3-dev # the command-line tool's JSON output (header-only)
 )
 test_pkgs=(
   "${demo_pkgs[@]}" clang-format
@@ -29,7 +30,8 @@ test_pkgs=(
   fonts-noto-cjk # Japanese dialogs, mapped from "MS UI Gothic" by scripts/wine-env.sh
   # test tools; the native preset builds the benchmarks (without OpenCV) as well
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg # ffprobe: an independent reader of the AVI files
+  ffmpeg # ffprobe: an independent reader of the AVI files; ffmpeg reads the tool's raw frames
+  jq     # reads the tool's JSON output
 )
 bench_pkgs=(libbenchmark-dev libopencv-dev)
 docs_pkgs=(doxygen)

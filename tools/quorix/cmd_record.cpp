@@ -42,16 +42,16 @@ int64_t AviFrameCount(const std::string& path) {
   return frames;
 }
 
-void PrintProgress(double done, double total, const QuorixExtRecordingStatistics& r,
+void PrintProgress(std::FILE* out, double done, double total, const QuorixExtRecordingStatistics& r,
                    bool terminal) {
   constexpr int kWidth = 30;
   const double fraction = total > 0 ? std::min(done / total, 1.0) : 1.0;
   const int filled = static_cast<int>(fraction * kWidth);
-  std::printf("%s[%.*s%*s] %5.1f / %.1f s  %llu frames written of %llu captured%s",
-              terminal ? "\r" : "", filled, "##############################", kWidth - filled, "",
-              done, total, static_cast<unsigned long long>(r.frames_written),
-              static_cast<unsigned long long>(r.frames_captured), terminal ? "" : "\n");
-  std::fflush(stdout);
+  std::fprintf(out, "%s[%.*s%*s] %5.1f / %.1f s  %llu frames written of %llu captured%s",
+               terminal ? "\r" : "", filled, "##############################", kWidth - filled, "",
+               done, total, static_cast<unsigned long long>(r.frames_written),
+               static_cast<unsigned long long>(r.frames_captured), terminal ? "" : "\n");
+  std::fflush(out);
 }
 
 QuorixExtRecordingStatistics ReadRecording(QuorixHandle h) {
@@ -68,6 +68,42 @@ extern "C" void OnInterrupt(int) {
   interrupted = 1;
 }
 
+// The clip's headers are completed by seeking back when it ends, which a pipe or a terminal cannot
+// take: such a target ("-" for standard output) gets the finished clip from a temporary file.
+bool NeedsStaging(const std::string& output) {
+  if (output == "-") return true;
+  std::error_code error;
+  const auto status = std::filesystem::status(output, error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
+std::filesystem::path StagingFile() {
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  return std::filesystem::temp_directory_path() / ("quorix-clip-" + std::to_string(stamp) + ".avi");
+}
+
+// Copies the finished clip to its target; false when the target took less than all of it.
+bool CopyClip(const std::filesystem::path& clip, const std::string& target) {
+  std::ifstream in(clip, std::ios::binary);
+  std::FILE* out = stdout;
+  if (target == "-") {
+    SetBinaryStandardOutput();
+  } else {
+    out = std::fopen(target.c_str(), "wb");
+    if (out == nullptr) return false;
+  }
+  std::vector<char> block(1 << 20);
+  bool ok = static_cast<bool>(in);
+  while (ok && in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const auto got = static_cast<size_t>(in.gcount());
+    ok = std::fwrite(block.data(), 1, got, out) == got;
+  }
+  ok = std::fflush(out) == 0 && ok;
+  if (out != stdout) ok = std::fclose(out) == 0 && ok;
+  return ok;
+}
+
 }  // namespace
 
 int RunRecord(const SessionOptions& session_options, const RecordOptions& options) {
@@ -79,27 +115,30 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
   ApplyCaptureOptions(session, options.capture);
   if (!options.capture.color_modes.empty()) ApplyColorMode(session, options.capture.color_modes[0]);
 
+  const bool staged = NeedsStaging(options.output);
+  const std::string clip = staged ? StagingFile().string() : options.output;
+  // The clip may go to standard output: then every text goes to standard error.
+  std::FILE* const text = staged ? stderr : stdout;
   const auto duration_ms = static_cast<int32_t>(options.seconds * 1000.0);
   Quorix_SetPreviewWindow(h, nullptr, 0, 0, 0, 0);
-  session.Check(Quorix_Record(h, options.output.c_str(), duration_ms, 0),
-                "record " + options.output);
+  session.Check(Quorix_Record(h, clip.c_str(), duration_ms, 0), "record " + options.output);
   const auto start = std::chrono::steady_clock::now();
   const auto elapsed = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  const bool terminal = OutputIsTerminal();
+  const bool terminal = OutputIsTerminal() && !staged;
   auto last_print = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   interrupted = 0;
   const auto previous_int = std::signal(SIGINT, OnInterrupt);
   const auto previous_term = std::signal(SIGTERM, OnInterrupt);
   while (elapsed() < options.seconds && interrupted == 0) {
     if (terminal || std::chrono::steady_clock::now() - last_print >= std::chrono::seconds(1)) {
-      PrintProgress(elapsed(), options.seconds, ReadRecording(h), terminal);
+      PrintProgress(text, elapsed(), options.seconds, ReadRecording(h), terminal);
       last_print = std::chrono::steady_clock::now();
     }
     LibraryMessage message;
     if (session.window().Wait(message, 100) && message.message == QUORIX_MSG_ERROR) {
-      std::printf("\n%s\n", ErrorWords(static_cast<int32_t>(message.lparam)).c_str());
+      std::fprintf(text, "\n%s\n", ErrorWords(static_cast<int32_t>(message.lparam)).c_str());
     }
   }
   // Stopping capture finishes the file (index, frame count, measured rate).
@@ -108,26 +147,32 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
   std::signal(SIGINT, previous_int);
   std::signal(SIGTERM, previous_term);
   const QuorixExtRecordingStatistics r = ReadRecording(h);
-  PrintProgress(recorded, options.seconds, r, terminal);
-  if (terminal) std::printf("\n");
-  if (interrupted != 0) std::printf("interrupted: the clip ends after %.1f s\n", recorded);
+  PrintProgress(text, recorded, options.seconds, r, terminal);
+  if (terminal) std::fprintf(text, "\n");
+  if (interrupted != 0) std::fprintf(text, "interrupted: the clip ends after %.1f s\n", recorded);
   if (r.frames_not_written > 0) {
-    std::printf(
+    std::fprintf(
+        text,
         "warning: %llu of %llu captured frames were not written (the recorder takes the newest "
         "frame when it is ready, at most 100 a second)\n",
         static_cast<unsigned long long>(r.frames_not_written),
         static_cast<unsigned long long>(r.frames_captured));
   }
   std::error_code error;
-  const auto bytes = std::filesystem::file_size(options.output, error);
+  const auto bytes = std::filesystem::file_size(clip, error);
   if (error) throw ToolError("the clip " + options.output + " was not written");
-  const int64_t frames = AviFrameCount(options.output);
+  const int64_t frames = AviFrameCount(clip);
   if (frames < 0) throw ToolError(options.output + " is not an AVI file");
-  std::printf("wrote %s (%llu bytes, %lld frames)\n", options.output.c_str(),
-              static_cast<unsigned long long>(bytes), static_cast<long long>(frames));
+  if (staged) {
+    const bool copied = CopyClip(clip, options.output);
+    std::filesystem::remove(clip, error);
+    if (!copied) throw ToolError("the clip could not be written to " + options.output);
+  }
+  std::fprintf(text, "wrote %s (%llu bytes, %lld frames)\n", options.output.c_str(),
+               static_cast<unsigned long long>(bytes), static_cast<long long>(frames));
   if (frames != static_cast<int64_t>(r.frames_written)) {
-    std::printf("warning: the file says %lld frames, the recorder wrote %llu\n",
-                static_cast<long long>(frames), static_cast<unsigned long long>(r.frames_written));
+    std::fprintf(text, "warning: the file says %lld frames, the recorder wrote %llu\n",
+                 static_cast<long long>(frames), static_cast<unsigned long long>(r.frames_written));
   }
   return frames > 0 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 
 namespace quorix_tool {
 
-QueuedStream::QueuedStream(Session& session, int32_t buffers, bool every_frame)
+QueuedStream::QueuedStream(Session& session, int32_t buffers, bool every_frame, CaptureStart start)
     : session_(session) {
   const QuorixHandle h = session.handle();
   const int64_t bytes = QuorixExt_GetBufferSize(h, 1, nullptr);
@@ -18,7 +18,12 @@ QueuedStream::QueuedStream(Session& session, int32_t buffers, bool every_frame)
     }
   }
   Quorix_SetPreviewWindow(h, nullptr, 0, 0, 0, 0);  // a tool shows no preview window
-  session.Check(Quorix_StartPreview(h), "start continuous capture");
+  if (start == CaptureStart::kTrigger) {
+    session.Check(Quorix_Trigger(h, session.window().handle(), nullptr, 0, 1),
+                  "start trigger capture");
+  } else {
+    session.Check(Quorix_StartPreview(h), "start continuous capture");
+  }
   running_ = true;
 }
 

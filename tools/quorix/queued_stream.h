@@ -23,10 +23,14 @@ struct QueueAccount {
   uint64_t lost() const { return lost_no_buffer + lost_overwritten + lost_failed_read; }
 };
 
+// How frames are started: at the camera's own pace, or one per trigger.
+enum class CaptureStart { kContinuous, kTrigger };
+
 class QueuedStream {
  public:
-  // Queues `buffers` buffers of one image of the current settings and starts continuous capture.
-  QueuedStream(Session& session, int32_t buffers, bool every_frame);
+  // Queues `buffers` buffers of one image of the current settings and starts capture.
+  QueuedStream(Session& session, int32_t buffers, bool every_frame,
+               CaptureStart start = CaptureStart::kContinuous);
   // Stops capture if it still runs.
   ~QueuedStream();
   QueuedStream(const QueuedStream&) = delete;
