@@ -347,7 +347,10 @@ QUORIX_API int32_t QuorixExt_SaveFrame(const QuorixExtFrame* frame, const char* 
  * carries it in lParam.
  * @return a static, null-terminated text ("camera not present or in use", ...), also for the
  * frame queue's statuses (QUORIX_EXT_OK, QUORIX_EXT_ERR_...); numbers the library does not use
- * give "unknown error". Never null. Thread safety: any thread, any time.
+ * give "unknown error". Never null. While no camera driver was found in this process and
+ * emulation is off, ::QUORIX_ERR_NOT_READY, ::QUORIX_ERR_NOT_PRESENT and ::QUORIX_ERR_TRANSFER
+ * say so, with the way to an emulated camera (see @ref no_camera_driver "No camera driver").
+ * Thread safety: any thread, any time.
  */
 QUORIX_API const char* QuorixExt_ErrorText(int32_t error);
 

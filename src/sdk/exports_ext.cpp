@@ -7,8 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "QuorixSdk.h"
+#include "device/system_device_port.h"
+#include "emulator/emulated_device_port.h"
 #include "image/image_buffer.h"
 #include "sdk/export_frame.h"
 #include "settings/settings_persistence.h"
@@ -50,6 +53,22 @@ constexpr std::array<const char*, 11> kQueueStatusTexts = {
     "the file could not be written",
 };
 
+// What an application sees first on a machine without the camera driver (and without emulation):
+// no camera at capture, or a failed transfer. Those texts name the cause and the way out.
+#if defined(_WIN32)
+#define QUORIX_NO_DRIVER "no camera driver or no camera connected"
+#else
+#define QUORIX_NO_DRIVER "this system has no camera driver"
+#endif
+#define QUORIX_EMULATION_HINT " (set QUORIX_EMULATION=1 to use an emulated camera)"
+constexpr std::array<std::pair<int32_t, const char*>, 3> kWithoutDriverTexts = {{
+    {QUORIX_ERR_NOT_READY, "not ready: no camera, " QUORIX_NO_DRIVER QUORIX_EMULATION_HINT},
+    {QUORIX_ERR_NOT_PRESENT, "camera not present: " QUORIX_NO_DRIVER QUORIX_EMULATION_HINT},
+    {QUORIX_ERR_TRANSFER, "frame transfer failed: " QUORIX_NO_DRIVER QUORIX_EMULATION_HINT},
+}};
+#undef QUORIX_EMULATION_HINT
+#undef QUORIX_NO_DRIVER
+
 }  // namespace
 
 extern "C" {
@@ -60,6 +79,11 @@ QUORIX_API const char* QuorixExt_ErrorText(int32_t error) {
     return kQueueStatusTexts[static_cast<size_t>(error - QUORIX_EXT_ERR_UNKNOWN_HANDLE)];
   }
   if (error < 0 || static_cast<size_t>(error) >= kErrorTexts.size()) return "unknown error";
+  if (!quorix::EmulatorPort().enabled() && !quorix::SystemPort().opened_any()) {
+    for (const auto& [number, text] : kWithoutDriverTexts) {
+      if (number == error) return text;
+    }
+  }
   return kErrorTexts[static_cast<size_t>(error)];
 }
 
