@@ -49,8 +49,42 @@ the tool uses one emulated camera.
 .TP
 .B XDG_CONFIG_HOME
 Where the stored settings are kept (Linux), below Velmat/QuorixM41TQPLDSdk.
+.SH JSON OUTPUT
+With \-\-json a subcommand prints one JSON object on standard output; its keys stay as listed
+here (new keys may be added). Numbers are integers unless said.
+.TP
+.B list
+count, emulated (true or false), cameras (array of objects with number and name).
+.TP
+.B info
+camera, name, emulated, library_version (text), sensor {width, height, bits},
+gain {value, min, max, unity}, exposure_us (at the clock of the next capture),
+shutter {value, min, max} (larger is a shorter exposure), clock {mode 0 to 2, mhz},
+color_mode_bits, window {x, y, width, height, total_width, total_height}, buffer_bytes,
+row_bytes, settings (where they are stored).
+.TP
+.B get
+one key per setting name as "quorix get" lists them, with its value, or null when it cannot
+be read.
+.TP
+.B stream
+frames, seconds and fps (fractions), clock {mode, mhz}, exposure_us, delivered, converted,
+skipped, failed_reads, short_reads, first_sequence, last_sequence, gaps,
+lost {total, no_buffer, overwritten, failed_read}, ended_by (null, or the text of what ended
+capture).
+.TP
+.B trigger
+frames, asked, software_trigger (true on an emulated camera), lost, error (null or text),
+records (array of objects with sequence, width, height, bits_per_pixel, waited_seconds (a
+fraction) and lost_before).
+.SH RAW FRAMES
+stream \-\-raw writes each frame's pixels, rows top\-down without padding, frames back to back
+with nothing between them, in the colour mode's layout (ffmpeg's pixel format names): 8 bits
+gray, 16 gray10le, 24 bgr24, 32 bgr0, 48 bgr48le (10\-bit values in 16\-bit words), 64
+bgra64le. With \- they go to standard output and every text to standard error, which names
+the size and layout first.
 .SH EXIT STATUS
-0 on success, 1 when the camera or an operation failed, 105 to 109 for command-line errors.
+0 on success, 1 when the camera or an operation failed, above 100 for a command\-line error.
 .SH EXAMPLES
 .nf
 quorix info \-\-json
