@@ -399,6 +399,19 @@ QUORIX_API int32_t QuorixExt_GetClock(QuorixHandle camera);
  */
 QUORIX_API int32_t QuorixExt_SaveVideoFormat(QuorixHandle camera);
 
+/**
+ * @brief Loads the stored capture window and video format (colour mode, wait time, clock) of the
+ * camera's device number, as the Camera dialog's OK does.
+ *
+ * Quorix_Initialize loads those of device number 0, and Quorix_SetDeviceNumber does not load
+ * them again: after switching to another camera, this call makes that camera capture with its
+ * own stored format. Values not stored leave the camera's as they are.
+ * @return 1; 0 for an unknown handle, while capture runs (nothing changes) or when the camera has
+ * no stored video format. Thread safety: any thread, not while capture runs. Posts nothing,
+ * records nothing.
+ */
+QUORIX_API int32_t QuorixExt_LoadVideoFormat(QuorixHandle camera);
+
 #ifdef __cplusplus
 }
 #endif

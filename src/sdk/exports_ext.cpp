@@ -157,6 +157,10 @@ QUORIX_API int32_t QuorixExt_GetClock(QuorixHandle camera) {
   return WithCamera(camera, -1, [](CQuorix& c) { return static_cast<int32_t>(c.clock); });
 }
 
+QUORIX_API int32_t QuorixExt_LoadVideoFormat(QuorixHandle camera) {
+  return WithCamera(camera, 0, [](CQuorix& c) { return c.ReloadStoredFormat(); });
+}
+
 QUORIX_API int32_t QuorixExt_SaveVideoFormat(QuorixHandle camera) {
   return WithCamera(camera, 0, [](CQuorix& c) {
     return quorix::SaveVideoFormat(c.device_number, {c.color_mode, c.wait_time_ms, c.clock});

@@ -83,6 +83,35 @@ TEST_F(VideoFormat, SavedFormatIsWhatTheNextCameraObjectStartsWith) {
 
   EXPECT_EQ(QuorixExt_GetClock(0), -1);
   EXPECT_EQ(QuorixExt_SaveVideoFormat(0), 0);
+  EXPECT_EQ(QuorixExt_LoadVideoFormat(0), 0);
+}
+
+TEST_F(VideoFormat, AnotherCameraNumberLoadsItsOwnStoredFormat) {
+  ASSERT_EQ(QuorixEmu_Configure(2), 1);
+  ASSERT_EQ(QuorixEmu_SetSpeed(kSpeed), 1);
+  const QuorixHandle second = Quorix_Initialize(nullptr);
+  ASSERT_NE(second, 0);
+  ASSERT_EQ(Quorix_SetDeviceNumber(second, 1), 1);
+  ASSERT_EQ(Quorix_SetHalfClock(second, 0), 1);
+  ASSERT_EQ(QuorixExt_SaveVideoFormat(second), 1);
+  Quorix_Release(second);
+
+  // A new camera object starts with camera 0's format (the high clock), until it loads its own.
+  const QuorixHandle again = Quorix_Initialize(nullptr);
+  ASSERT_NE(again, 0);
+  ASSERT_EQ(Quorix_SetDeviceNumber(again, 1), 1);
+  EXPECT_EQ(QuorixExt_GetClock(again), 2);
+  EXPECT_EQ(QuorixExt_LoadVideoFormat(again), 1);
+  EXPECT_EQ(QuorixExt_GetClock(again), 0);
+  // Not while capture runs.
+  Quorix_SetHalfClock(again, 1);
+  const int64_t size = QuorixExt_GetBufferSize(again, 1, nullptr);
+  std::vector<uint8_t> buffer(static_cast<size_t>(size));
+  ASSERT_EQ(Quorix_CallBackPreview(again, nullptr, buffer.data(), static_cast<int32_t>(size), 1),
+            1);
+  EXPECT_EQ(QuorixExt_LoadVideoFormat(again), 0);
+  EXPECT_EQ(QuorixExt_GetClock(again), 1);
+  Quorix_Release(again);
 }
 
 }  // namespace

@@ -152,23 +152,30 @@ json() { # json FILTER -- command...: jq's answer to FILTER over the command's s
   "$quorix" stream --frames 5 --json)" = "5 true" ] || fail "stream --json"
 
 # The clock the capture uses: the stored one (high on a first run), shown the same by info, get
-# and the stream; set stores it for the next run. The frame rate follows it: 40 MHz against
-# 12 MHz is 3.3 times as many frames.
+# and the stream; set stores it for the next run. The camera's pace follows it (sequence numbers
+# over arrival times, so a busy machine that passes frames over does not change it): about 28.5
+# frames per second at 40 MHz, 8.5 at 12 MHz (a busy machine reads some frames late: a margin).
 [ "$(json '.clock.mhz' -- "$quorix" info --json)" = 40 ] || fail "first-run clock is not 40 MHz"
 expect 0 '^clock +2 ' -- "$quorix" get clock
-high=$(json '[.clock.mhz, .fps] | join(" ")' -- "$quorix" stream --frames 20 --json)
+high=$(json '[.clock.mhz, .camera_fps] | join(" ")' -- "$quorix" stream -m 8 --frames 20 --json)
 expect 0 '^clock +1 ' -- "$quorix" set clock=1
 expect 0 '^clock +1 ' -- "$quorix" get clock
-half=$(json '[.clock.mhz, .fps] | join(" ")' -- "$quorix" stream --frames 8 --json)
+half=$(json '[.clock.mhz, .camera_fps] | join(" ")' -- "$quorix" stream -m 8 --frames 8 --json)
 read -r high_mhz high_fps <<<"$high"
 read -r half_mhz half_fps <<<"$half"
 [ "$high_mhz $half_mhz" = "40 12" ] || fail "stream clocks: $high_mhz and $half_mhz MHz"
-awk -v h="${high_fps:-0}" -v l="${half_fps:-0}" 'BEGIN { exit !(l > 5 && l < 10 && h > 2 * l) }' ||
+awk -v h="${high_fps:-0}" -v l="${half_fps:-0}" 'BEGIN { exit !(l > 6.5 && l < 10 && h > 2.2 * l && h < 3.7 * l) }' ||
   fail "frame rates: ${high_fps:-none} fps at 40 MHz, ${half_fps:-none} fps at 12 MHz"
 # This run's --clock overrides the stored one without changing it.
 [ "$(json '.clock.mhz' -- "$quorix" stream --frames 2 --clock 0 --json)" = 24 ] ||
   fail "stream --clock 0 does not run at 24 MHz"
 expect 0 '^clock +1 ' -- "$quorix" get clock
+# Each camera keeps its own: a second camera's clock is stored and used for it alone.
+expect 0 '^clock +0 ' -- "$quorix" --emulate 2 --camera 1 set clock=0
+expect 0 '^clock +0 ' -- "$quorix" --emulate 2 --camera 1 get clock
+[ "$(json '.clock.mhz' -- "$quorix" --emulate 2 --camera 1 stream --frames 2 --json)" = 24 ] ||
+  fail "the second camera does not stream at its stored 24 MHz"
+expect 0 '^clock +1 ' -- "$quorix" --emulate 2 get clock
 # Exposure in microseconds for the clock that will be used (12 MHz: 134 lines of 149 us, so the
 # shutter counts 1070 - 134); the shutter runs backwards.
 expect 0 '^exposure-us +20[0-9]{3} ' -- "$quorix" set exposure-us=20100

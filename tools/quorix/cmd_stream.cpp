@@ -196,6 +196,7 @@ int RunStream(const SessionOptions& session_options, const StreamOptions& option
         {"frames", received},
         {"seconds", seconds},
         {"fps", rate},
+        {"camera_fps", a.camera_rate()},
         {"clock", {{"mode", clock}, {"mhz", ClockMegahertz(clock)}}},
         {"exposure_us", exposure_us},
         {"delivered", s.frames_delivered},
@@ -218,11 +219,11 @@ int RunStream(const SessionOptions& session_options, const StreamOptions& option
   } else {
     if (!quiet && terminal) std::fprintf(text, "\n");
     std::fprintf(text,
-                 "summary: %llu frames received in %.1f s (%.1f fps) at the %s clock; camera "
-                 "delivered %llu, converted %llu, skipped %llu, failed %llu, short %llu; last "
-                 "sequence %llu\n",
-                 static_cast<unsigned long long>(received), seconds, rate, ClockName(clock),
-                 static_cast<unsigned long long>(s.frames_delivered),
+                 "summary: %llu frames received in %.1f s (%.1f fps; the camera's pace %.1f fps "
+                 "at the %s clock); camera delivered %llu, converted %llu, skipped %llu, failed "
+                 "%llu, short %llu; last sequence %llu\n",
+                 static_cast<unsigned long long>(received), seconds, rate, a.camera_rate(),
+                 ClockName(clock), static_cast<unsigned long long>(s.frames_delivered),
                  static_cast<unsigned long long>(s.frames_converted),
                  static_cast<unsigned long long>(s.frames_skipped),
                  static_cast<unsigned long long>(s.failed_reads),

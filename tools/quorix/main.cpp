@@ -68,7 +68,9 @@ one key per setting name as "quorix get" lists them, with its value, or null whe
 be read.
 .TP
 .B stream
-frames, seconds and fps (fractions), clock {mode, mhz}, exposure_us, delivered, converted,
+frames, seconds, fps (frames received per second since the start) and camera_fps (the
+camera's pace: sequence numbers per second between the first and last frame received), all
+three fractions, clock {mode, mhz}, exposure_us, delivered, converted,
 skipped, failed_reads, short_reads, first_sequence, last_sequence, gaps,
 lost {total, no_buffer, overwritten, failed_read}, ended_by (null, or the text of what ended
 capture).

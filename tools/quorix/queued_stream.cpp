@@ -37,9 +37,13 @@ void QueuedStream::Count(const QuorixExtFrame& frame) {
   account_.lost_overwritten += frame.lost_overwritten;
   account_.lost_failed_read += frame.lost_failed_read;
   if (frame.status != QUORIX_EXT_OK) return;
-  if (account_.frames == 0) account_.first_sequence = frame.sequence;
+  if (account_.frames == 0) {
+    account_.first_sequence = frame.sequence;
+    account_.first_arrival_us = frame.arrival_us;
+  }
   if (account_.frames > 0 && frame.sequence != account_.last_sequence + 1) ++account_.gaps;
   account_.last_sequence = frame.sequence;
+  account_.last_arrival_us = frame.arrival_us;
   ++account_.frames;
 }
 

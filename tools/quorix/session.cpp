@@ -68,9 +68,13 @@ Session::Session(const SessionOptions& options) : camera_number_(options.camera)
   emulated_ = QuorixEmu_IsEnabled() != 0;
   TakeErrorText();  // what initialisation recorded is reported by the first real use
   if (CountCameras(handle_) == 0) throw ToolError("no camera found");
-  if (options.camera != 0)
+  if (options.camera != 0) {
     Check(Quorix_SetDeviceNumber(handle_, options.camera),
           "camera " + std::to_string(options.camera));
+    // The camera object loaded camera 0's stored window and format: this camera captures with
+    // its own, where set stores them.
+    QuorixExt_LoadVideoFormat(handle_);
+  }
 }
 
 Session::~Session() {
