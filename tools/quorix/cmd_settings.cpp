@@ -78,38 +78,43 @@ int RunSet(const SessionOptions& options, const std::vector<std::string>& assign
   if (assignments.empty()) throw ToolError("give NAME=VALUE pairs, e.g. gamma=120");
   Session session(options);
   std::vector<const Setting*> changed;
+  const auto named = [&](const char* name) {
+    return std::find_if(changed.begin(), changed.end(), [&](const Setting* s) {
+             return std::string(s->name) == name;
+           }) != changed.end();
+  };
+  // Read back after the assignments: what the next capture will use. The exposure time follows
+  // the shutter value and the clock, so a change of either shows it too.
+  const auto print_changed = [&] {
+    if ((named("clock") || named("shutter")) && !named("exposure-us")) {
+      changed.push_back(FindSetting("exposure-us"));
+    }
+    if (named("exposure-us") && !named("shutter")) changed.push_back(FindSetting("shutter"));
+    for (const Setting* s : changed) {
+      Print(session, *s);
+      if (!s->stored) {
+        std::printf("  note: %s is not kept after this run; give it to snap, stream or record\n",
+                    s->name);
+      }
+    }
+  };
   for (const std::string& assignment : assignments) {
     const size_t equals = assignment.find('=');
     if (equals == std::string::npos) {
+      print_changed();
       throw ToolError("\"" + assignment + "\" is not NAME=VALUE");
     }
     const Setting& s = Lookup(assignment.substr(0, equals));
     const int32_t value = ParseValue(assignment.substr(equals + 1), s);
     if (s.set(session.handle(), value) == 0) {
       const std::string why = session.TakeErrorText();
+      print_changed();  // the assignments before this one took effect
       throw ToolError(std::string(s.name) + " = " + std::to_string(value) + " refused (" + s.range +
                       ")" + (why.empty() ? "" : ": " + why));
     }
-    if (std::find(changed.begin(), changed.end(), &s) == changed.end()) changed.push_back(&s);
+    if (!named(s.name)) changed.push_back(&s);
   }
-  // The exposure time follows the shutter value and the clock: a change of either shows it too.
-  const auto named = [&](const char* name) {
-    return std::find_if(changed.begin(), changed.end(), [&](const Setting* s) {
-             return std::string(s->name) == name;
-           }) != changed.end();
-  };
-  if ((named("clock") || named("shutter")) && !named("exposure-us")) {
-    changed.push_back(FindSetting("exposure-us"));
-  }
-  if (named("exposure-us") && !named("shutter")) changed.push_back(FindSetting("shutter"));
-  // Read back after every assignment: what the next capture will use.
-  for (const Setting* s : changed) {
-    Print(session, *s);
-    if (!s->stored) {
-      std::printf("  note: %s is not kept after this run; give it to snap, stream or record\n",
-                  s->name);
-    }
-  }
+  print_changed();
   return 0;
 }
 
