@@ -94,6 +94,18 @@ read_frames=$(ffprobe -v error -count_frames -select_streams v:0 \
 written=$(sed -nE 's/.* ([0-9]+) frames written of ([0-9]+) captured$/\1/p' <<<"$out" | tail -n 1)
 [ "$written" = "$frames" ] || fail "clip: progress says ${written:-nothing} written, file $frames"
 
+# A picture to a pipe, also in the formats that are completed by seeking back; only its bytes on
+# standard output.
+for target in - /dev/stdout; do
+  for format in bmp tiff png; do
+    "$quorix" snap -f $format -m 24 -w 320x240 -o $target 2>"$scratch/piped.log" |
+      cat >"$scratch/piped.$format"
+    [ "$(probe_size "$scratch/piped.$format")" = 320x240 ] ||
+      fail "snap -f $format -o $target | cat: $(cat "$scratch/piped.log")"
+  done
+done
+expect 1 'takes one picture' -- "$quorix" snap -n 2 -f png -o -
+
 # A clip to a pipe: whole, with the frames the tool counted, whichever name stdout has.
 for target in - /dev/stdout; do
   "$quorix" record -s 1 -m 24 -w 320x240 -o $target 2>"$scratch/piped.log" | cat >"$scratch/piped.avi"

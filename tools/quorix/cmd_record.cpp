@@ -11,6 +11,7 @@
 
 #include "QuorixExt.h"
 #include "commands.h"
+#include "staged_output.h"
 
 namespace quorix_tool {
 namespace {
@@ -68,42 +69,6 @@ extern "C" void OnInterrupt(int) {
   interrupted = 1;
 }
 
-// The clip's headers are completed by seeking back when it ends, which a pipe or a terminal cannot
-// take: such a target ("-" for standard output) gets the finished clip from a temporary file.
-bool NeedsStaging(const std::string& output) {
-  if (output == "-") return true;
-  std::error_code error;
-  const auto status = std::filesystem::status(output, error);
-  return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
-}
-
-std::filesystem::path StagingFile() {
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  return std::filesystem::temp_directory_path() / ("quorix-clip-" + std::to_string(stamp) + ".avi");
-}
-
-// Copies the finished clip to its target; false when the target took less than all of it.
-bool CopyClip(const std::filesystem::path& clip, const std::string& target) {
-  std::ifstream in(clip, std::ios::binary);
-  std::FILE* out = stdout;
-  if (target == "-") {
-    SetBinaryStandardOutput();
-  } else {
-    out = std::fopen(target.c_str(), "wb");
-    if (out == nullptr) return false;
-  }
-  std::vector<char> block(1 << 20);
-  bool ok = static_cast<bool>(in);
-  while (ok && in) {
-    in.read(block.data(), static_cast<std::streamsize>(block.size()));
-    const auto got = static_cast<size_t>(in.gcount());
-    ok = std::fwrite(block.data(), 1, got, out) == got;
-  }
-  ok = std::fflush(out) == 0 && ok;
-  if (out != stdout) ok = std::fclose(out) == 0 && ok;
-  return ok;
-}
-
 }  // namespace
 
 int RunRecord(const SessionOptions& session_options, const RecordOptions& options) {
@@ -115,10 +80,12 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
   ApplyCaptureOptions(session, options.capture);
   if (!options.capture.color_modes.empty()) ApplyColorMode(session, options.capture.color_modes[0]);
 
-  const bool staged = NeedsStaging(options.output);
-  const std::string clip = staged ? StagingFile().string() : options.output;
-  // The clip may go to standard output: then every text goes to standard error.
-  std::FILE* const text = staged ? stderr : stdout;
+  // The clip may go to a pipe or standard output: then through a temporary file, and every text
+  // goes to standard error.
+  StagedOutput output(options.output);
+  const bool staged = output.staged();
+  const std::string clip = output.path();
+  std::FILE* const text = output.text();
   const auto duration_ms = static_cast<int32_t>(options.seconds * 1000.0);
   Quorix_SetPreviewWindow(h, nullptr, 0, 0, 0, 0);
   session.Check(Quorix_Record(h, clip.c_str(), duration_ms, 0), "record " + options.output);
@@ -163,11 +130,7 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
   if (error) throw ToolError("the clip " + options.output + " was not written");
   const int64_t frames = AviFrameCount(clip);
   if (frames < 0) throw ToolError(options.output + " is not an AVI file");
-  if (staged) {
-    const bool copied = CopyClip(clip, options.output);
-    std::filesystem::remove(clip, error);
-    if (!copied) throw ToolError("the clip could not be written to " + options.output);
-  }
+  output.Deliver();
   std::fprintf(text, "wrote %s (%llu bytes, %lld frames)\n", options.output.c_str(),
                static_cast<unsigned long long>(bytes), static_cast<long long>(frames));
   if (frames != static_cast<int64_t>(r.frames_written)) {
