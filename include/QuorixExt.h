@@ -397,7 +397,10 @@ QUORIX_API int32_t QuorixExt_SaveFrame(const QuorixExtFrame* frame, const char* 
  * carries it in lParam.
  * @return a static, null-terminated text ("camera not present or in use", ...), also for the
  * frame queue's statuses (QUORIX_EXT_OK, QUORIX_EXT_ERR_...); numbers the library does not use
- * give "unknown error". Never null. Thread safety: any thread, any time.
+ * give "unknown error". Never null. While no camera driver was found in this process and
+ * emulation is off, ::QUORIX_ERR_NOT_READY, ::QUORIX_ERR_NOT_PRESENT and ::QUORIX_ERR_TRANSFER
+ * say so, with the way to an emulated camera (see @ref no_camera_driver "No camera driver").
+ * Thread safety: any thread, any time.
  */
 QUORIX_API const char* QuorixExt_ErrorText(int32_t error);
 
@@ -419,6 +422,45 @@ QUORIX_API const char* QuorixExt_ErrorText(int32_t error);
  */
 QUORIX_API int64_t QuorixExt_GetBufferSize(QuorixHandle camera, int32_t top_down_rows,
                                            int32_t* row_bytes);
+
+/**
+ * @brief The sensor clock the next capture start gives the camera: 0 normal (24 MHz), 1 half
+ * (12 MHz), 2 high (40 MHz).
+ *
+ * It is the stored video format's clock ("Clock", 2 on a user's first run) that Quorix_Initialize
+ * loaded, or what Quorix_SetHalfClock set since. Quorix_GetHalfClock instead reads the clock the
+ * sensor runs at now, which changes only when a capture starts. Quorix_GetRealExposureTime and
+ * Quorix_SetRealExposureTime compute with this clock.
+ * @return the clock setting; -1 for an unknown handle. Thread safety: any thread, any time.
+ * Posts nothing, records nothing.
+ */
+QUORIX_API int32_t QuorixExt_GetClock(QuorixHandle camera);
+
+/**
+ * @brief Stores the camera's colour mode, wait time and clock as the video format of its device
+ * number, so that the next Quorix_Initialize starts with them (the Camera dialog shows them too).
+ *
+ * Quorix_SetColorMode, Quorix_SetWaitTime and Quorix_SetHalfClock change only the camera object;
+ * without this call the next camera object loads the stored format again. A value out of its
+ * range (colour-mode code 0 to 5, wait time not negative, clock 0 to 2) is not written: the stored
+ * one stays. The capture window records are left as they are.
+ * @return 1; 0 for an unknown handle or when the settings store cannot be written. Thread safety:
+ * any thread, any time. Posts nothing, records nothing.
+ */
+QUORIX_API int32_t QuorixExt_SaveVideoFormat(QuorixHandle camera);
+
+/**
+ * @brief Loads the stored capture window and video format (colour mode, wait time, clock) of the
+ * camera's device number, as the Camera dialog's OK does.
+ *
+ * Quorix_Initialize loads those of device number 0, and Quorix_SetDeviceNumber does not load
+ * them again: after switching to another camera, this call makes that camera capture with its
+ * own stored format. Values not stored leave the camera's as they are.
+ * @return 1; 0 for an unknown handle, while capture runs (nothing changes) or when the camera has
+ * no stored video format. Thread safety: any thread, not while capture runs. Posts nothing,
+ * records nothing.
+ */
+QUORIX_API int32_t QuorixExt_LoadVideoFormat(QuorixHandle camera);
 
 #ifdef __cplusplus
 }

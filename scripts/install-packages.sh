@@ -18,6 +18,7 @@ demo_pkgs=(
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
   libdeflate-dev # PNG: the fast compression of 16-bit samples
   libcli11-dev # the command-line tool's option parser (header-only)
+  nlohmann-json3-dev # the command-line tool's JSON output (header-only)
 )
 # The Python package: built by Debian's setuptools without build isolation (nothing downloaded),
 # tested (pytest) and type-checked (mypy) in a venv that sees these through
@@ -37,7 +38,8 @@ test_pkgs=(
   fonts-noto-cjk # Japanese dialogs, mapped from "MS UI Gothic" by scripts/wine-env.sh
   # test tools; the native preset builds the benchmarks (without OpenCV) as well
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg # ffprobe: an independent reader of the AVI files
+  ffmpeg # ffprobe: an independent reader of the AVI files; ffmpeg reads the tool's raw frames
+  jq     # reads the tool's JSON output
   # the GStreamer plugin (gst/): headers and GstCheck, and the elements its pipeline tests use
   # (videoconvert, appsink; pngenc, jpegenc, avimux, mp4mux, rtpvrawpay, udpsrc/udpsink; x264enc
   # from -ugly), gst-inspect

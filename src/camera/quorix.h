@@ -188,6 +188,9 @@ class CQuorix : private CaptureSession::Owner {
   int32_t SetRealExposureTime(int32_t microseconds);
   // True while continuous or trigger capture runs: buffers and geometry must not change then.
   bool CaptureRunning() const;
+  // The stored capture window and video format of the device number, as the Camera dialog's OK
+  // loads them: 1, or 0 while capture runs or when the camera has no stored format.
+  int32_t ReloadStoredFormat();
   // The counters of the current or last capture run.
   const StreamStatistics& capture_statistics() const { return capture_.statistics(); }
   // Which frame continuous capture takes next: the newest (the classic behaviour) or every frame

@@ -14,6 +14,12 @@ int32_t CQuorix::LoadVideoFormat() {
   return quorix::LoadVideoFormat(device_number, {color_mode, sub_sample, wait_time_ms, clock});
 }
 
+int32_t CQuorix::ReloadStoredFormat() {
+  if (CaptureRunning()) return 0;
+  LoadCaptureWindow();
+  return LoadVideoFormat();
+}
+
 int32_t CQuorix::LoadAnalogSettings(int32_t n) {
   // Nothing stored: the model's gain and exposure defaults and the sensor's current mirrors.
   const AnalogDefaults defaults{

@@ -5,7 +5,9 @@
 namespace quorix {
 
 DevicePort::Handle SystemDevicePort::Open(const char* path) {
-  return platform::OpenDriverDevice(path);
+  const Handle handle = platform::OpenDriverDevice(path);
+  if (handle != 0) opened_any_.store(true, std::memory_order_relaxed);
+  return handle;
 }
 
 bool SystemDevicePort::Control(Handle handle, uint32_t code, const void* input, uint32_t input_size,

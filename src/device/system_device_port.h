@@ -1,6 +1,8 @@
 // The camera's real driver, through the platform's driver service.
 #pragma once
 
+#include <atomic>
+
 #include "device/device_port.h"
 
 namespace quorix {
@@ -13,6 +15,13 @@ class SystemDevicePort final : public DevicePort {
   void Cancel(Handle handle) override;
   void Close(Handle handle) override;
   std::chrono::microseconds CameraTime(uint32_t ms) const override;
+
+  // Whether a device file of the driver ever opened in this process: without that, a failed
+  // transfer means no driver (always so on Linux) or no camera connected.
+  bool opened_any() const { return opened_any_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> opened_any_{false};
 };
 
 SystemDevicePort& SystemPort();

@@ -1,5 +1,5 @@
-// Exports of QuorixExt.h: stream statistics, frame delivery, PNG compression, error texts and
-// buffer sizes. None of
+// Exports of QuorixExt.h: stream statistics, frame delivery, PNG compression, error texts, buffer
+// sizes, the clock setting and the stored video format. None of
 // them records or posts an error, so they are safe to call at any time.
 #include "QuorixExt.h"
 
@@ -7,10 +7,14 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "QuorixSdk.h"
+#include "device/system_device_port.h"
+#include "emulator/emulated_device_port.h"
 #include "image/image_buffer.h"
 #include "sdk/export_frame.h"
+#include "settings/settings_persistence.h"
 
 using quorix::CQuorix;
 using quorix::WithCamera;
@@ -50,6 +54,22 @@ constexpr std::array<const char*, 12> kQueueStatusTexts = {
     "the camera did not take the request",
 };
 
+// What an application sees first on a machine without the camera driver (and without emulation):
+// no camera at capture, or a failed transfer. Those texts name the cause and the way out.
+#if defined(_WIN32)
+#define QUORIX_NO_DRIVER "no camera driver or no camera connected"
+#else
+#define QUORIX_NO_DRIVER "this system has no camera driver"
+#endif
+#define QUORIX_EMULATION_HINT " (set QUORIX_EMULATION=1 to use an emulated camera)"
+constexpr std::array<std::pair<int32_t, const char*>, 3> kWithoutDriverTexts = {{
+    {QUORIX_ERR_NOT_READY, "not ready: no camera, " QUORIX_NO_DRIVER QUORIX_EMULATION_HINT},
+    {QUORIX_ERR_NOT_PRESENT, "camera not present: " QUORIX_NO_DRIVER QUORIX_EMULATION_HINT},
+    {QUORIX_ERR_TRANSFER, "frame transfer failed: " QUORIX_NO_DRIVER QUORIX_EMULATION_HINT},
+}};
+#undef QUORIX_EMULATION_HINT
+#undef QUORIX_NO_DRIVER
+
 }  // namespace
 
 extern "C" {
@@ -60,6 +80,11 @@ QUORIX_API const char* QuorixExt_ErrorText(int32_t error) {
     return kQueueStatusTexts[static_cast<size_t>(error - QUORIX_EXT_ERR_UNKNOWN_HANDLE)];
   }
   if (error < 0 || static_cast<size_t>(error) >= kErrorTexts.size()) return "unknown error";
+  if (!quorix::EmulatorPort().enabled() && !quorix::SystemPort().opened_any()) {
+    for (const auto& [number, text] : kWithoutDriverTexts) {
+      if (number == error) return text;
+    }
+  }
   return kErrorTexts[static_cast<size_t>(error)];
 }
 
@@ -143,6 +168,20 @@ QUORIX_API int64_t QuorixExt_GetBufferSize(QuorixHandle camera, int32_t top_down
                                            int32_t* row_bytes) {
   static_cast<void>(top_down_rows);  // both row orders copy the same padded rows
   return WithCamera(camera, int64_t{0}, [&](CQuorix& c) { return c.ImageBytes(row_bytes); });
+}
+
+QUORIX_API int32_t QuorixExt_GetClock(QuorixHandle camera) {
+  return WithCamera(camera, -1, [](CQuorix& c) { return static_cast<int32_t>(c.clock); });
+}
+
+QUORIX_API int32_t QuorixExt_LoadVideoFormat(QuorixHandle camera) {
+  return WithCamera(camera, 0, [](CQuorix& c) { return c.ReloadStoredFormat(); });
+}
+
+QUORIX_API int32_t QuorixExt_SaveVideoFormat(QuorixHandle camera) {
+  return WithCamera(camera, 0, [](CQuorix& c) {
+    return quorix::SaveVideoFormat(c.device_number, {c.color_mode, c.wait_time_ms, c.clock});
+  });
 }
 
 }  // extern "C"

@@ -115,6 +115,18 @@ int32_t LoadVideoFormat(int32_t camera_number, const VideoFormatFields& format) 
   return 1;
 }
 
+int32_t SaveVideoFormat(int32_t camera_number, const StoredVideoFormat& format) {
+  const SettingsKey camera = SettingsKey::CreateRoot().Create(CameraKeyName(camera_number));
+  if (!camera) return 0;
+  const auto write_within = [&](const char* name, int32_t value, int32_t max) {
+    if (value >= 0 && value <= max) camera.Write(name, value);
+  };
+  write_within(kColorValue, format.color_mode, kMaxColorMode);
+  write_within(kWaitTimeValue, format.wait_time_ms, INT32_MAX);
+  write_within(kClockValue, format.clock, kMaxClock);
+  return 1;
+}
+
 int32_t LoadAnalogSettings(int32_t camera_number, AnalogSettings& analog,
                            const AnalogDefaults& defaults) {
   const SettingsKey gain = OpenCameraSubkey(camera_number, kGainKey);

@@ -27,6 +27,14 @@ struct VideoFormatFields {
   RelaxedInt& clock;
 };
 int32_t LoadVideoFormat(int32_t camera_number, const VideoFormatFields& format);
+// Writes the colour mode, wait time and clock of the video format, each only when a load would
+// take it; creates the camera key as needed. 0 when it cannot be made.
+struct StoredVideoFormat {
+  int32_t color_mode;
+  int32_t wait_time_ms;
+  int32_t clock;
+};
+int32_t SaveVideoFormat(int32_t camera_number, const StoredVideoFormat& format);
 
 // What the analog record takes when nothing is stored: the sensor object's gain, exposure and
 // mirror defaults.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "QuorixEmu.h"
 #include "QuorixExt.h"
 #include "emulated_camera.h"
 
@@ -185,6 +186,9 @@ TEST_F(Extensions, BufferSizeFollowsTheColourModeAndCaptureWindowInBothRowOrders
 }
 
 TEST(ExtensionsErrorText, EveryErrorNumberHasWordsAndUnknownNumbersSaySo) {
+  // With a camera at hand: without driver and emulation some texts say that instead (the samples'
+  // test of a program without a driver shows them).
+  ASSERT_EQ(QuorixEmu_Configure(1), 1);
   const int32_t known[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
   for (int32_t error : known) {
     const std::string text = QuorixExt_ErrorText(error);

@@ -24,6 +24,16 @@ for path in include/QuorixSdk.h include/QuorixExt.h include/QuorixEmu.h bin/quor
   "${libdir#$prefix/}/pkgconfig/quorixsdk.pc"; do
   [ -e "$prefix/$path" ] || fail "not installed: $path"
 done
+# The manual page, and the reference wherever Doxygen could build it.
+man_page=$prefix/share/man/man1/quorix.1
+grep -q '^\.SH SUBCOMMANDS' "$man_page" 2>/dev/null || fail "not installed: the quorix manual page"
+if command -v man >/dev/null; then
+  MANPATH=$prefix/share/man man quorix 2>/dev/null | grep -q 'trigger' || fail "man quorix"
+fi
+if command -v doxygen >/dev/null; then
+  [ -e "$prefix/share/doc/QuorixSdk/html/no_camera_driver.html" ] ||
+    fail "not installed: the HTML reference"
+fi
 
 export QUORIX_EMULATION=1 XDG_CONFIG_HOME=$scratch/settings
 

@@ -3,6 +3,7 @@
 set -u
 quorix=$1
 scratch=$2
+source_dir=$3
 rm -rf "$scratch"
 mkdir -p "$scratch"
 export XDG_CONFIG_HOME=$scratch/settings
@@ -28,9 +29,23 @@ probe_size() {
 }
 
 expect 0 'Subcommands:' -- "$quorix" --help
-for command in list info snap stream record get set reset; do
+for command in list info snap stream trigger record get set reset; do
   expect 0 'Usage:' -- "$quorix" "$command" --help
 done
+version=$(sed -nE 's/^project\(QuorixSdk VERSION ([0-9.]+).*/\1/p' "$source_dir/CMakeLists.txt")
+expect 0 "^quorix $version\$" -- "$quorix" --version
+expect 0 "^library $version\$" -- "$quorix" --version
+expect 106 'subcommand is required' -- "$quorix"
+# The manual page comes from the same definitions as --help: every option of --help is in it.
+man_page=$("$quorix" --man)
+for command in "" stream trigger; do
+  for option in $("$quorix" $command --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
+    grep -qF -- "${option//-/\\-}" <<<"$man_page" || fail "man page lacks $command $option"
+  done
+done
+if command -v man >/dev/null; then
+  man -l - <<<"$man_page" 2>&1 | grep -q 'SUBCOMMANDS' || fail "man cannot read the man page"
+fi
 expect 0 'no camera driver found, using one emulated camera' -- "$quorix" list
 expect 0 '^ +0 +QuorixM41RZ-PLD_01' -- "$quorix" list
 expect 0 '^2 cameras \(emulated\)' -- "$quorix" --emulate 2 list
@@ -79,6 +94,28 @@ read_frames=$(ffprobe -v error -count_frames -select_streams v:0 \
 written=$(sed -nE 's/.* ([0-9]+) frames written of ([0-9]+) captured$/\1/p' <<<"$out" | tail -n 1)
 [ "$written" = "$frames" ] || fail "clip: progress says ${written:-nothing} written, file $frames"
 
+# A picture to a pipe, also in the formats that are completed by seeking back; only its bytes on
+# standard output.
+for target in - /dev/stdout; do
+  for format in bmp tiff png; do
+    "$quorix" snap -f $format -m 24 -w 320x240 -o $target 2>"$scratch/piped.log" |
+      cat >"$scratch/piped.$format"
+    [ "$(probe_size "$scratch/piped.$format")" = 320x240 ] ||
+      fail "snap -f $format -o $target | cat: $(cat "$scratch/piped.log")"
+  done
+done
+expect 1 'takes one picture' -- "$quorix" snap -n 2 -f png -o -
+
+# A clip to a pipe: whole, with the frames the tool counted, whichever name stdout has.
+for target in - /dev/stdout; do
+  "$quorix" record -s 1 -m 24 -w 320x240 -o $target 2>"$scratch/piped.log" | cat >"$scratch/piped.avi"
+  piped_said=$(sed -nE 's/^wrote .* \(([0-9]+) bytes, ([0-9]+) frames\)$/\2/p' "$scratch/piped.log")
+  piped_read=$(ffprobe -v error -count_frames -select_streams v:0 \
+    -show_entries stream=nb_read_frames -of csv=p=0 "$scratch/piped.avi")
+  [ -n "$piped_said" ] && [ "$piped_said" -gt 0 ] && [ "$piped_said" = "$piped_read" ] ||
+    fail "record -o $target | cat: ${piped_said:-no} frames said, ${piped_read:-none} read: $(cat "$scratch/piped.log")"
+done
+
 # Interrupted, a clip is finished all the same: whole, with the duration it was recorded for.
 "$quorix" record -s 30 -m 24 -w 320x240 -o "$scratch/cut.avi" >"$scratch/cut.log" 2>&1 &
 recorder=$!
@@ -101,10 +138,96 @@ expect 0 '^mirror-h +1 ' -- "$quorix" get mirror-h
 expect 1 'gamma = 999 refused \(0 to 200' -- "$quorix" set gamma=999
 expect 1 'takes a whole number' -- "$quorix" set gamma=abc
 expect 1 'unknown setting "gammma"' -- "$quorix" get gammma
-expect 0 'not kept after this run' -- "$quorix" set color-mode=48
+expect 0 'not kept after this run' -- "$quorix" set bayer-gain-auto=1
+expect 0 '^color-mode +48 ' -- "$quorix" set color-mode=48
+expect 0 '^color-mode +48 ' -- "$quorix" get color-mode
+expect 0 '^color-mode +24 ' -- "$quorix" set color-mode=24
 expect 0 'reset to their defaults' -- "$quorix" reset
 expect 0 '^gamma +100 ' -- "$quorix" get gamma
 expect 0 '^mirror-h +0 ' -- "$quorix" get mirror-h
+
+# Scripts read JSON: the documented keys of list, info, get, stream and trigger.
+json() { # json FILTER -- command...: jq's answer to FILTER over the command's stdout
+  local filter=$1
+  shift 2
+  local out
+  out=$("$@" 2>/dev/null) || { fail "$* exited $?"; return; }
+  jq -er "$filter" <<<"$out" || fail "$* printed no JSON with $filter: $out"
+}
+[ "$(json '.cameras[0].name' -- "$quorix" list --json)" = QuorixM41RZ-PLD_01 ] || fail "list --json"
+[ "$(json '.count' -- "$quorix" --emulate 3 list --json)" = 3 ] || fail "list --json count"
+[ "$(json '[.sensor.width, .window.width, .color_mode_bits] | join(" ")' -- "$quorix" info --json)" \
+  = "1360 1360 24" ] || fail "info --json sensor, window and colour mode"
+[ "$(json '.gamma' -- "$quorix" get --json gamma)" = 100 ] || fail "get --json gamma"
+[ "$(json 'keys | length' -- "$quorix" get --json)" -gt 20 ] || fail "get --json: all settings"
+[ "$(json '[.frames, .last_sequence >= .first_sequence] | join(" ")' -- \
+  "$quorix" stream --frames 5 --json)" = "5 true" ] || fail "stream --json"
+
+# The clock the capture uses: the stored one (high on a first run), shown the same by info, get
+# and the stream; set stores it for the next run. The camera's pace follows it (sequence numbers
+# over arrival times, so a busy machine that passes frames over does not change it): about 28.5
+# frames per second at 40 MHz, 8.5 at 12 MHz (a busy machine reads some frames late: a margin).
+[ "$(json '.clock.mhz' -- "$quorix" info --json)" = 40 ] || fail "first-run clock is not 40 MHz"
+expect 0 '^clock +2 ' -- "$quorix" get clock
+high=$(json '[.clock.mhz, .camera_fps] | join(" ")' -- "$quorix" stream -m 8 --frames 20 --json)
+expect 0 '^clock +1 ' -- "$quorix" set clock=1
+expect 0 '^clock +1 ' -- "$quorix" get clock
+half=$(json '[.clock.mhz, .camera_fps] | join(" ")' -- "$quorix" stream -m 8 --frames 8 --json)
+read -r high_mhz high_fps <<<"$high"
+read -r half_mhz half_fps <<<"$half"
+[ "$high_mhz $half_mhz" = "40 12" ] || fail "stream clocks: $high_mhz and $half_mhz MHz"
+awk -v h="${high_fps:-0}" -v l="${half_fps:-0}" 'BEGIN { exit !(l > 6.5 && l < 10 && h > 2.2 * l && h < 3.7 * l) }' ||
+  fail "frame rates: ${high_fps:-none} fps at 40 MHz, ${half_fps:-none} fps at 12 MHz"
+# This run's --clock overrides the stored one without changing it.
+[ "$(json '.clock.mhz' -- "$quorix" stream --frames 2 --clock 0 --json)" = 24 ] ||
+  fail "stream --clock 0 does not run at 24 MHz"
+expect 0 '^clock +1 ' -- "$quorix" get clock
+# Each camera keeps its own: a second camera's clock is stored and used for it alone.
+expect 0 '^clock +0 ' -- "$quorix" --emulate 2 --camera 1 set clock=0
+expect 0 '^clock +0 ' -- "$quorix" --emulate 2 --camera 1 get clock
+[ "$(json '.clock.mhz' -- "$quorix" --emulate 2 --camera 1 stream --frames 2 --json)" = 24 ] ||
+  fail "the second camera does not stream at its stored 24 MHz"
+expect 0 '^clock +1 ' -- "$quorix" --emulate 2 get clock
+# Exposure in microseconds for the clock that will be used (12 MHz: 134 lines of 149 us, so the
+# shutter counts 1070 - 134); the shutter runs backwards.
+expect 0 '^exposure-us +20[0-9]{3} ' -- "$quorix" set exposure-us=20100
+expect 0 '^shutter +936 ' -- "$quorix" get shutter
+out=$("$quorix" set clock=2 2>&1)
+grep -qE '^exposure-us +6[0-9]{3} ' <<<"$out" || fail "set clock=2 shows no exposure at 40 MHz: $out"
+expect 0 '^shutter +3 .*larger is a shorter exposure' -- "$quorix" set shutter=3
+shutter3=$(json '.exposure_us' -- "$quorix" info --json)
+expect 0 '^shutter +1070 ' -- "$quorix" set shutter=1070
+shutter1070=$(json '.exposure_us' -- "$quorix" info --json)
+[ "${shutter3:-0}" -gt "${shutter1070:-0}" ] || fail "shutter 3 gives ${shutter3:-?} us, 1070 ${shutter1070:-?} us"
+expect 1 'now "exposure-us"' -- "$quorix" set exposure=64
+expect 0 'reset to their defaults' -- "$quorix" reset
+
+# Trigger capture: a software trigger on the emulated camera, the count asked for.
+expect 0 '^triggered: 3 of 3 frames' -- "$quorix" trigger -n 3 -m 8 -w 320x240
+[ "$(json '[.frames, .software_trigger, .records[2].sequence > .records[0].sequence] | join(" ")' \
+  -- "$quorix" trigger --count 3 --json)" = "3 true true" ] || fail "trigger --json"
+
+# Raw frames on standard output, read by ffmpeg: as many frames as sent, the same pixels.
+raw_frames=6
+"$quorix" stream --frames $raw_frames --every-frame -m 8 --raw - 2>"$scratch/raw.log" |
+  tee "$scratch/sent.gray" |
+  ffmpeg -v error -f rawvideo -pixel_format gray -video_size 1360x1024 -i - \
+    -f rawvideo -pix_fmt gray -y "$scratch/read.gray" 2>>"$scratch/raw.log" ||
+  fail "stream --raw - | ffmpeg: $(cat "$scratch/raw.log")"
+[ "$(stat -c %s "$scratch/read.gray")" = $((raw_frames * 1360 * 1024)) ] ||
+  fail "ffmpeg read $(stat -c %s "$scratch/read.gray") bytes, not $raw_frames frames"
+cmp -s "$scratch/sent.gray" "$scratch/read.gray" || fail "ffmpeg's pixels differ from the tool's"
+# Each raw 8-bit frame carries the camera's sequence number in its first pixels: consecutive.
+sequences=$(for i in $(seq 0 $((raw_frames - 1))); do
+  od -An -tu4 -j $((i * 1360 * 1024)) -N4 "$scratch/read.gray"
+done | tr -s ' \n' ' ')
+awk -v s="$sequences" 'BEGIN { n = split(s, a, " "); for (i = 2; i <= n; ++i) if (a[i] != a[i-1] + 1) exit 1; exit n != '$raw_frames' }' ||
+  fail "raw frames are not consecutive: $sequences"
+grep -q 'raw frames: 1360x1024 gray, 1392640 bytes each' "$scratch/raw.log" ||
+  fail "stream --raw did not describe its frames: $(cat "$scratch/raw.log")"
+# A reader that stops early ends the stream without a file error.
+"$quorix" stream --frames 50 -m 24 --raw /dev/stdout 2>"$scratch/early.log" | head -c 1000 >/dev/null
+grep -q 'closed by its reader' "$scratch/early.log" || fail "early reader: $(cat "$scratch/early.log")"
 
 if [ $failures -gt 0 ]; then
   echo "$failures check(s) failed"

@@ -23,6 +23,38 @@ const char* ColorModeName(int32_t bits) {
   }
 }
 
+const char* ClockName(int32_t clock) {
+  switch (clock) {
+    case 0:
+      return "normal (24 MHz)";
+    case 1:
+      return "half (12 MHz)";
+    case 2:
+      return "high (40 MHz)";
+    default:
+      return "unknown";
+  }
+}
+
+int32_t ClockMegahertz(int32_t clock) {
+  switch (clock) {
+    case 0:
+      return 24;
+    case 1:
+      return 12;
+    case 2:
+      return 40;
+    default:
+      return 0;
+  }
+}
+
+std::string LibraryVersion() {
+  const auto version = static_cast<uint32_t>(Quorix_GetDllVersion());
+  return std::to_string(version >> 24) + "." + std::to_string((version >> 16) & 0xFF) + "." +
+         std::to_string(version & 0xFFFF);
+}
+
 void ApplyColorMode(Session& session, int32_t bits) {
   session.Check(Quorix_SetColorMode(session.handle(), bits), "colour mode " + std::to_string(bits));
 }

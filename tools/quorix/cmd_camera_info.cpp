@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "QuorixExt.h"
 #include "commands.h"
 #include "settings_table.h"
@@ -28,38 +30,36 @@ std::string SettingsLocation(int32_t camera_number) {
 #endif
 }
 
-const char* ClockName(int32_t clock) {
-  switch (clock) {
-    case 0:
-      return "normal (24 MHz)";
-    case 1:
-      return "half (12 MHz)";
-    case 2:
-      return "high (40 MHz)";
-    default:
-      return "unknown";
-  }
-}
-
 }  // namespace
 
-int RunList(const SessionOptions& options) {
+int RunList(const SessionOptions& options, bool json) {
   Session session(options);
   std::vector<char> entries(32 * 256);
   const int32_t count = Quorix_EnumDevice(session.handle(), entries.data());
-  std::printf("%d camera%s%s\n", count, count == 1 ? "" : "s",
-              session.emulated() ? " (emulated)" : "");
+  nlohmann::json cameras = nlohmann::json::array();
   for (int32_t i = 0; i < 32; ++i) {
     char name[64] = {};
     if (Quorix_GetDeviceName(session.handle(), i, name, sizeof name) != 0) {
-      std::printf("  %2d  %s\n", i, name);
+      cameras.push_back({{"number", i}, {"name", name}});
     }
   }
   session.TakeErrorText();  // absent instances are not errors here
+  if (json) {
+    const nlohmann::json out = {
+        {"count", count}, {"emulated", session.emulated()}, {"cameras", cameras}};
+    std::printf("%s\n", out.dump(2).c_str());
+    return 0;
+  }
+  std::printf("%d camera%s%s\n", count, count == 1 ? "" : "s",
+              session.emulated() ? " (emulated)" : "");
+  for (const auto& camera : cameras) {
+    std::printf("  %2d  %s\n", camera["number"].get<int>(),
+                camera["name"].get<std::string>().c_str());
+  }
   return 0;
 }
 
-int RunInfo(const SessionOptions& options) {
+int RunInfo(const SessionOptions& options, bool json) {
   Session session(options);
   const QuorixHandle h = session.handle();
   QuorixCameraInfo info{};
@@ -69,8 +69,8 @@ int RunInfo(const SessionOptions& options) {
   Quorix_GetDeviceName(h, session.camera_number(), name, sizeof name);
   int32_t tw = 0, hs = 0, ew = 0, th = 0, vs = 0, eh = 0;
   Quorix_GetCaptureWindowEx(h, &tw, &hs, &ew, &th, &vs, &eh);
-  int32_t clock_valid = 0;
-  const int32_t clock = Quorix_GetHalfClock(h, &clock_valid);
+  // What the next capture gives the sensor: the stored video format's clock.
+  const int32_t clock = QuorixExt_GetClock(h);
   int32_t valid = 0;
   int32_t bits = 0;
   for (const Setting& s : Settings()) {
@@ -79,23 +79,53 @@ int RunInfo(const SessionOptions& options) {
   int32_t row_bytes = 0;
   const int64_t buffer = QuorixExt_GetBufferSize(h, 1, &row_bytes);
   const int32_t exposure_us = Quorix_GetRealExposureTime(h, &valid);
-  const int32_t version = Quorix_GetDllVersion();
+  const int32_t shutter = Quorix_GetExposureTime(h, &valid);
+  const std::string settings = SettingsLocation(session.camera_number());
 
+  if (json) {
+    const nlohmann::json out = {
+        {"camera", session.camera_number()},
+        {"name", name},
+        {"emulated", session.emulated()},
+        {"library_version", LibraryVersion()},
+        {"sensor", {{"width", info.width}, {"height", info.height}, {"bits", 10}}},
+        {"gain",
+         {{"value", Quorix_GetGlobalGain(h, &valid)},
+          {"min", info.gain_min},
+          {"max", info.gain_max},
+          {"unity", 512}}},
+        {"exposure_us", exposure_us},
+        {"shutter", {{"value", shutter}, {"min", info.exposure_min}, {"max", info.exposure_max}}},
+        {"clock", {{"mode", clock}, {"mhz", ClockMegahertz(clock)}}},
+        {"color_mode_bits", bits},
+        {"window",
+         {{"x", hs},
+          {"y", vs},
+          {"width", ew},
+          {"height", eh},
+          {"total_width", tw},
+          {"total_height", th}}},
+        {"buffer_bytes", buffer},
+        {"row_bytes", row_bytes},
+        {"settings", settings}};
+    std::printf("%s\n", out.dump(2).c_str());
+    return 0;
+  }
   std::printf("camera          %d: %s%s\n", session.camera_number(), name,
               session.emulated() ? " (emulated)" : "");
-  std::printf("library         %d.%d.%d\n", (version >> 24) & 0xFF, (version >> 16) & 0xFF,
-              version & 0xFFFF);
+  std::printf("library         %s\n", LibraryVersion().c_str());
   std::printf("sensor          %d x %d pixels, Bayer mosaic, 10-bit samples\n", info.width,
               info.height);
   std::printf("gain range      %d to %d (512: unity)\n", info.gain_min, info.gain_max);
-  std::printf("exposure range  %d to %d lines (now %d lines, %d us)\n", info.exposure_min,
-              info.exposure_max, Quorix_GetExposureTime(h, &valid), exposure_us);
-  std::printf("clock           %s\n", clock_valid ? ClockName(clock) : "not readable");
+  std::printf("exposure        %d us at the %s clock\n", exposure_us, ClockName(clock));
+  std::printf("shutter         %d (%d to %d; larger is a shorter exposure)\n", shutter,
+              info.exposure_min, info.exposure_max);
+  std::printf("clock           %s, from the next capture on\n", ClockName(clock));
   std::printf("colour mode     %s\n", ColorModeName(bits));
   std::printf("capture window  %d x %d at (%d, %d) of %d x %d\n", ew, eh, hs, vs, tw, th);
   std::printf("image buffer    %lld bytes (%d bytes per row)\n", static_cast<long long>(buffer),
               row_bytes);
-  std::printf("settings        %s\n", SettingsLocation(session.camera_number()).c_str());
+  std::printf("settings        %s\n", settings.c_str());
   return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "QuorixExt.h"
 #include "commands.h"
+#include "staged_output.h"
 
 namespace quorix_tool {
 namespace {
@@ -42,16 +43,16 @@ int64_t AviFrameCount(const std::string& path) {
   return frames;
 }
 
-void PrintProgress(double done, double total, const QuorixExtRecordingStatistics& r,
+void PrintProgress(std::FILE* out, double done, double total, const QuorixExtRecordingStatistics& r,
                    bool terminal) {
   constexpr int kWidth = 30;
   const double fraction = total > 0 ? std::min(done / total, 1.0) : 1.0;
   const int filled = static_cast<int>(fraction * kWidth);
-  std::printf("%s[%.*s%*s] %5.1f / %.1f s  %llu frames written of %llu captured%s",
-              terminal ? "\r" : "", filled, "##############################", kWidth - filled, "",
-              done, total, static_cast<unsigned long long>(r.frames_written),
-              static_cast<unsigned long long>(r.frames_captured), terminal ? "" : "\n");
-  std::fflush(stdout);
+  std::fprintf(out, "%s[%.*s%*s] %5.1f / %.1f s  %llu frames written of %llu captured%s",
+               terminal ? "\r" : "", filled, "##############################", kWidth - filled, "",
+               done, total, static_cast<unsigned long long>(r.frames_written),
+               static_cast<unsigned long long>(r.frames_captured), terminal ? "" : "\n");
+  std::fflush(out);
 }
 
 QuorixExtRecordingStatistics ReadRecording(QuorixHandle h) {
@@ -79,27 +80,32 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
   ApplyCaptureOptions(session, options.capture);
   if (!options.capture.color_modes.empty()) ApplyColorMode(session, options.capture.color_modes[0]);
 
+  // The clip may go to a pipe or standard output: then through a temporary file, and every text
+  // goes to standard error.
+  StagedOutput output(options.output);
+  const bool staged = output.staged();
+  const std::string clip = output.path();
+  std::FILE* const text = output.text();
   const auto duration_ms = static_cast<int32_t>(options.seconds * 1000.0);
   Quorix_SetPreviewWindow(h, nullptr, 0, 0, 0, 0);
-  session.Check(Quorix_Record(h, options.output.c_str(), duration_ms, 0),
-                "record " + options.output);
+  session.Check(Quorix_Record(h, clip.c_str(), duration_ms, 0), "record " + options.output);
   const auto start = std::chrono::steady_clock::now();
   const auto elapsed = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  const bool terminal = OutputIsTerminal();
+  const bool terminal = OutputIsTerminal() && !staged;
   auto last_print = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   interrupted = 0;
   const auto previous_int = std::signal(SIGINT, OnInterrupt);
   const auto previous_term = std::signal(SIGTERM, OnInterrupt);
   while (elapsed() < options.seconds && interrupted == 0) {
     if (terminal || std::chrono::steady_clock::now() - last_print >= std::chrono::seconds(1)) {
-      PrintProgress(elapsed(), options.seconds, ReadRecording(h), terminal);
+      PrintProgress(text, elapsed(), options.seconds, ReadRecording(h), terminal);
       last_print = std::chrono::steady_clock::now();
     }
     LibraryMessage message;
     if (session.window().Wait(message, 100) && message.message == QUORIX_MSG_ERROR) {
-      std::printf("\n%s\n", ErrorWords(static_cast<int32_t>(message.lparam)).c_str());
+      std::fprintf(text, "\n%s\n", ErrorWords(static_cast<int32_t>(message.lparam)).c_str());
     }
   }
   // Stopping capture finishes the file (index, frame count, measured rate).
@@ -108,26 +114,28 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
   std::signal(SIGINT, previous_int);
   std::signal(SIGTERM, previous_term);
   const QuorixExtRecordingStatistics r = ReadRecording(h);
-  PrintProgress(recorded, options.seconds, r, terminal);
-  if (terminal) std::printf("\n");
-  if (interrupted != 0) std::printf("interrupted: the clip ends after %.1f s\n", recorded);
+  PrintProgress(text, recorded, options.seconds, r, terminal);
+  if (terminal) std::fprintf(text, "\n");
+  if (interrupted != 0) std::fprintf(text, "interrupted: the clip ends after %.1f s\n", recorded);
   if (r.frames_not_written > 0) {
-    std::printf(
+    std::fprintf(
+        text,
         "warning: %llu of %llu captured frames were not written (the recorder takes the newest "
         "frame when it is ready, at most 100 a second)\n",
         static_cast<unsigned long long>(r.frames_not_written),
         static_cast<unsigned long long>(r.frames_captured));
   }
   std::error_code error;
-  const auto bytes = std::filesystem::file_size(options.output, error);
+  const auto bytes = std::filesystem::file_size(clip, error);
   if (error) throw ToolError("the clip " + options.output + " was not written");
-  const int64_t frames = AviFrameCount(options.output);
+  const int64_t frames = AviFrameCount(clip);
   if (frames < 0) throw ToolError(options.output + " is not an AVI file");
-  std::printf("wrote %s (%llu bytes, %lld frames)\n", options.output.c_str(),
-              static_cast<unsigned long long>(bytes), static_cast<long long>(frames));
+  output.Deliver();
+  std::fprintf(text, "wrote %s (%llu bytes, %lld frames)\n", options.output.c_str(),
+               static_cast<unsigned long long>(bytes), static_cast<long long>(frames));
   if (frames != static_cast<int64_t>(r.frames_written)) {
-    std::printf("warning: the file says %lld frames, the recorder wrote %llu\n",
-                static_cast<long long>(frames), static_cast<unsigned long long>(r.frames_written));
+    std::fprintf(text, "warning: the file says %lld frames, the recorder wrote %llu\n",
+                 static_cast<long long>(frames), static_cast<unsigned long long>(r.frames_written));
   }
   return frames > 0 ? 0 : 1;
 }

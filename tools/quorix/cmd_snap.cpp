@@ -17,6 +17,7 @@
 #include "commands.h"
 #include "queued_stream.h"
 #include "settings_table.h"
+#include "staged_output.h"
 
 namespace quorix_tool {
 namespace {
@@ -216,6 +217,13 @@ int RunSnap(const SessionOptions& session_options, const SnapOptions& options) {
     modes.push_back(FindSetting("color-mode")->get(h, &valid));
   }
   const bool per_mode = modes.size() > 1;
+  // A pipe or standard output takes one finished picture, through a temporary file (BMP and TIFF
+  // are completed by seeking back); the tool's words then go to standard error.
+  StagedOutput staged(options.output);
+  if (staged.staged() && (per_mode || options.count > 1)) {
+    throw ToolError(options.output + " takes one picture: give one colour mode and no --count");
+  }
+  std::FILE* const text = staged.text();
   for (const int32_t bits : modes) {
     ApplyColorMode(session, bits);
     if (options.count > 1) {
@@ -225,13 +233,17 @@ int RunSnap(const SessionOptions& session_options, const SnapOptions& options) {
     for (int32_t i = 0; i < options.count; ++i) {
       // A snapshot without a buffer takes, converts and keeps the frame for the save below.
       session.Check(Quorix_SnapShot(h, nullptr, 0, 1), "snapshot");
-      const std::string name = NumberedName(output, bits, per_mode, i, options.count > 1);
-      if (Quorix_SaveImage(h, name.c_str(), format.code) == 0) {
+      const std::string name = staged.staged()
+                                   ? options.output
+                                   : NumberedName(output, bits, per_mode, i, options.count > 1);
+      const std::string written = staged.staged() ? staged.path() : name;
+      if (Quorix_SaveImage(h, written.c_str(), format.code) == 0) {
         const std::string why = session.TakeErrorText();
         throw ToolError("could not write " + name + (why.empty() ? "" : ": " + why));
       }
-      std::printf("wrote %s (%s, %d x %d, %s)\n", name.c_str(), format.name, Quorix_Width(h),
-                  Quorix_Height(h), ColorModeName(bits));
+      staged.Deliver();
+      std::fprintf(text, "wrote %s (%s, %d x %d, %s)\n", name.c_str(), format.name, Quorix_Width(h),
+                   Quorix_Height(h), ColorModeName(bits));
     }
   }
   return 0;

@@ -22,6 +22,11 @@ struct CaptureOptions {
 void ApplyCaptureOptions(Session& session, const CaptureOptions& options);
 void ApplyColorMode(Session& session, int32_t bits);
 const char* ColorModeName(int32_t bits);
+// "high (40 MHz)" for clock 2, and its frequency.
+const char* ClockName(int32_t clock);
+int32_t ClockMegahertz(int32_t clock);
+// "1.2.3" from Quorix_GetDllVersion.
+std::string LibraryVersion();
 
 struct SnapOptions {
   CaptureOptions capture;
@@ -38,6 +43,15 @@ struct StreamOptions {
   int64_t frames = 0;        // 0: by time
   bool quiet = false;        // summary only, no refreshing line
   bool every_frame = false;  // every frame in order instead of the newest
+  bool json = false;         // the summary as one JSON object, nothing else on stdout
+  std::string raw;           // file or "-" (stdout) that receives every frame's pixels
+};
+
+struct TriggerOptions {
+  CaptureOptions capture;
+  int64_t count = 1;           // frames to take
+  double timeout_seconds = 5;  // per frame
+  bool json = false;
 };
 
 struct RecordOptions {
@@ -46,12 +60,13 @@ struct RecordOptions {
   double seconds = 3.0;
 };
 
-int RunList(const SessionOptions& session);
-int RunInfo(const SessionOptions& session);
+int RunList(const SessionOptions& session, bool json);
+int RunInfo(const SessionOptions& session, bool json);
 int RunSnap(const SessionOptions& session, const SnapOptions& options);
 int RunStream(const SessionOptions& session, const StreamOptions& options);
 int RunRecord(const SessionOptions& session, const RecordOptions& options);
-int RunGet(const SessionOptions& session, const std::vector<std::string>& names);
+int RunTrigger(const SessionOptions& session, const TriggerOptions& options);
+int RunGet(const SessionOptions& session, const std::vector<std::string>& names, bool json);
 int RunSet(const SessionOptions& session, const std::vector<std::string>& assignments);
 int RunReset(const SessionOptions& session);
 

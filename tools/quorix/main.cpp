@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "QuorixSdk.h"
 #include "commands.h"
+#include "man_page.h"
 
 namespace {
 
@@ -26,19 +28,87 @@ void AddCaptureOptions(CLI::App& command, CaptureOptions& options, bool several_
   command.add_option("-w,--window", options.window,
                      "capture window WIDTHxHEIGHT (centred) or WIDTHxHEIGHT+X+Y");
   command
-      .add_option("--clock", options.clock, "sensor clock: 0 normal 24 MHz, 1 half, 2 high 40 MHz")
+      .add_option("--clock", options.clock,
+                  "sensor clock for this run: 0 normal 24 MHz, 1 half 12 MHz, 2 high 40 MHz "
+                  "(default: the stored one, see quorix info)")
       ->check(CLI::Range(0, 2));
   command.add_option("--wait-ms", options.wait_ms, "pause per frame in continuous capture, ms")
       ->check(CLI::NonNegativeNumber);
 }
+
+std::string VersionText() {
+  return std::string("quorix ") + QUORIX_TOOL_VERSION + "\nlibrary " + LibraryVersion();
+}
+
+// Sections of the manual page that --help has no place for.
+constexpr const char* kManExtra = R"(.SH ENVIRONMENT
+.TP
+.B QUORIX_EMULATION
+N emulated cameras instead of the camera driver. Without a driver and without this variable
+the tool uses one emulated camera.
+.TP
+.B XDG_CONFIG_HOME
+Where the stored settings are kept (Linux), below Velmat/QuorixM41TQPLDSdk.
+.SH JSON OUTPUT
+With \-\-json a subcommand prints one JSON object on standard output; its keys stay as listed
+here (new keys may be added). Numbers are integers unless said.
+.TP
+.B list
+count, emulated (true or false), cameras (array of objects with number and name).
+.TP
+.B info
+camera, name, emulated, library_version (text), sensor {width, height, bits},
+gain {value, min, max, unity}, exposure_us (at the clock of the next capture),
+shutter {value, min, max} (larger is a shorter exposure), clock {mode 0 to 2, mhz},
+color_mode_bits, window {x, y, width, height, total_width, total_height}, buffer_bytes,
+row_bytes, settings (where they are stored).
+.TP
+.B get
+one key per setting name as "quorix get" lists them, with its value, or null when it cannot
+be read.
+.TP
+.B stream
+frames, seconds, fps (frames received per second since the start) and camera_fps (the
+camera's pace: sequence numbers per second between the first and last frame received), all
+three fractions, clock {mode, mhz}, exposure_us, delivered, converted,
+skipped, failed_reads, short_reads, first_sequence, last_sequence, gaps,
+lost {total, no_buffer, overwritten, failed_read}, ended_by (null, or the text of what ended
+capture).
+.TP
+.B trigger
+frames, asked, software_trigger (true on an emulated camera), lost, error (null or text),
+records (array of objects with sequence, width, height, bits_per_pixel, waited_seconds (a
+fraction) and lost_before).
+.SH RAW FRAMES
+stream \-\-raw writes each frame's pixels, rows top\-down without padding, frames back to back
+with nothing between them, in the colour mode's layout (ffmpeg's pixel format names): 8 bits
+gray, 16 gray10le, 24 bgr24, 32 bgr0, 48 bgr48le (10\-bit values in 16\-bit words), 64
+bgra64le. With \- they go to standard output and every text to standard error, which names
+the size and layout first.
+.SH EXIT STATUS
+0 on success, 1 when the camera or an operation failed, above 100 for a command\-line error.
+.SH EXAMPLES
+.nf
+quorix info \-\-json
+quorix set clock=0 exposure\-us=20000
+quorix trigger \-\-count 3 \-\-timeout 10
+quorix stream \-\-frames 100 \-m 24 \-\-raw \- | ffmpeg \-f rawvideo \-pixel_format bgr24 \e
+    \-video_size 1360x1024 \-framerate 28 \-i \- clip.mkv
+.fi
+)";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{
       "quorix: the Quorix M41 camera from the command line.\n"
-      "Without a camera driver (always on Linux) one emulated camera stands in."};
-  app.require_subcommand(1);
+      "Without a camera driver (always on Linux) one emulated camera stands in.",
+      "quorix"};
+  app.require_subcommand(0, 1);
+  app.set_version_flag("--version", VersionText, "print the tool's and the library's versions");
+  bool man = false;
+  // Hidden: the build writes the installed manual page with it.
+  app.add_flag("--man", man, "print the manual page (roff)")->group("");
   SessionOptions session;
   app.add_option("-c,--camera", session.camera, "camera number, 0 to 31")->check(CLI::Range(0, 31));
   app.add_option("--emulate", session.emulate, "use N emulated cameras (1 to 32)")
@@ -46,11 +116,15 @@ int main(int argc, char** argv) {
 
   std::function<int()> run;
 
-  app.add_subcommand("list", "list the cameras and their names")->callback([&] {
-    run = [&] { return RunList(session); };
-  });
-  app.add_subcommand("info", "sensor, ranges, clock, colour mode, capture window, settings place")
-      ->callback([&] { run = [&] { return RunInfo(session); }; });
+  bool json = false;
+  const char* const json_help = "one JSON object on stdout, keys as in the manual";
+  auto* list_cmd = app.add_subcommand("list", "list the cameras and their names");
+  list_cmd->add_flag("--json", json, json_help);
+  list_cmd->callback([&] { run = [&] { return RunList(session, json); }; });
+  auto* info_cmd = app.add_subcommand(
+      "info", "sensor, exposure, clock, colour mode and capture window the next capture uses");
+  info_cmd->add_flag("--json", json, json_help);
+  info_cmd->callback([&] { run = [&] { return RunInfo(session, json); }; });
 
   SnapOptions snap;
   auto* snap_cmd = app.add_subcommand("snap", "take pictures and save them to files");
@@ -76,6 +150,11 @@ int main(int argc, char** argv) {
   stream_cmd->add_flag("-q,--quiet", stream.quiet, "only the summary");
   stream_cmd->add_flag("--every-frame", stream.every_frame,
                        "convert every frame in order instead of the newest one");
+  stream_cmd->add_flag("--json", stream.json,
+                       "the summary as one JSON object, keys as in the manual");
+  stream_cmd->add_option("--raw", stream.raw,
+                         "write every frame's pixels to FILE, or to stdout for -: rows top-down "
+                         "without padding, frames back to back, layout of the colour mode");
   stream_cmd->callback([&] { run = [&] { return RunStream(session, stream); }; });
 
   RecordOptions record;
@@ -85,14 +164,33 @@ int main(int argc, char** argv) {
   record_cmd->add_option("-s,--seconds", record.seconds, "duration")->capture_default_str();
   record_cmd->callback([&] { run = [&] { return RunRecord(session, record); }; });
 
+  TriggerOptions trigger;
+  auto* trigger_cmd = app.add_subcommand(
+      "trigger",
+      "take frames one per trigger: a software trigger on an emulated camera, else the "
+      "camera's trigger input");
+  AddCaptureOptions(*trigger_cmd, trigger.capture, false);
+  trigger_cmd->add_option("-n,--count", trigger.count, "frames to take")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  trigger_cmd->add_option("-t,--timeout", trigger.timeout_seconds, "seconds to wait for each frame")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  trigger_cmd->add_flag("--json", trigger.json, json_help);
+  trigger_cmd->callback([&] { run = [&] { return RunTrigger(session, trigger); }; });
+
   std::vector<std::string> names;
-  auto* get_cmd = app.add_subcommand("get", "show settings (all without names)");
-  get_cmd->add_option("names", names, "setting names, e.g. gamma bayer-gain-red");
-  get_cmd->callback([&] { run = [&] { return RunGet(session, names); }; });
+  auto* get_cmd = app.add_subcommand("get", "show settings as the next capture uses them");
+  get_cmd->add_option("names", names, "setting names, e.g. gamma exposure-us (all without names)");
+  get_cmd->add_flag("--json", json, "one JSON object: setting name to value (null: not readable)");
+  get_cmd->callback([&] { run = [&] { return RunGet(session, names, json); }; });
 
   std::vector<std::string> assignments;
   auto* set_cmd = app.add_subcommand("set", "change settings: NAME=VALUE ...");
-  set_cmd->add_option("assignments", assignments, "e.g. gamma=120 mirror-h=1")->required();
+  set_cmd
+      ->add_option("assignments", assignments,
+                   "e.g. gamma=120 mirror-h=1; prints back what takes effect")
+      ->required();
   set_cmd->callback([&] { run = [&] { return RunSet(session, assignments); }; });
 
   app.add_subcommand("reset", "return the stored settings to their defaults")->callback([&] {
@@ -103,6 +201,14 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
+  }
+  if (man) {
+    std::fputs(ManPage(app, QUORIX_TOOL_VERSION, kManExtra).c_str(), stdout);
+    return 0;
+  }
+  if (!run) {
+    std::fprintf(stderr, "quorix: a subcommand is required; quorix --help lists them\n");
+    return 106;
   }
   try {
     return run();

@@ -2,7 +2,7 @@
 
 namespace quorix_tool {
 
-QueuedStream::QueuedStream(Session& session, int32_t buffers, bool every_frame)
+QueuedStream::QueuedStream(Session& session, int32_t buffers, bool every_frame, CaptureStart start)
     : session_(session) {
   const QuorixHandle h = session.handle();
   const int64_t bytes = QuorixExt_GetBufferSize(h, 1, nullptr);
@@ -18,7 +18,12 @@ QueuedStream::QueuedStream(Session& session, int32_t buffers, bool every_frame)
     }
   }
   Quorix_SetPreviewWindow(h, nullptr, 0, 0, 0, 0);  // a tool shows no preview window
-  session.Check(Quorix_StartPreview(h), "start continuous capture");
+  if (start == CaptureStart::kTrigger) {
+    session.Check(Quorix_Trigger(h, session.window().handle(), nullptr, 0, 1),
+                  "start trigger capture");
+  } else {
+    session.Check(Quorix_StartPreview(h), "start continuous capture");
+  }
   running_ = true;
 }
 
@@ -32,9 +37,13 @@ void QueuedStream::Count(const QuorixExtFrame& frame) {
   account_.lost_overwritten += frame.lost_overwritten;
   account_.lost_failed_read += frame.lost_failed_read;
   if (frame.status != QUORIX_EXT_OK) return;
-  if (account_.frames == 0) account_.first_sequence = frame.sequence;
+  if (account_.frames == 0) {
+    account_.first_sequence = frame.sequence;
+    account_.first_arrival_us = frame.arrival_us;
+  }
   if (account_.frames > 0 && frame.sequence != account_.last_sequence + 1) ++account_.gaps;
   account_.last_sequence = frame.sequence;
+  account_.last_arrival_us = frame.arrival_us;
   ++account_.frames;
 }
 

@@ -19,14 +19,28 @@ struct QueueAccount {
   uint64_t lost_failed_read = 0;
   uint64_t first_sequence = 0;
   uint64_t last_sequence = 0;
+  uint64_t first_arrival_us = 0;
+  uint64_t last_arrival_us = 0;
 
   uint64_t lost() const { return lost_no_buffer + lost_overwritten + lost_failed_read; }
+  // The camera's own pace: sequence numbers per second between the first and the last frame
+  // taken, whatever was passed over between them. 0 before two frames.
+  double camera_rate() const {
+    return last_arrival_us > first_arrival_us
+               ? static_cast<double>(last_sequence - first_sequence) * 1e6 /
+                     static_cast<double>(last_arrival_us - first_arrival_us)
+               : 0.0;
+  }
 };
+
+// How frames are started: at the camera's own pace, or one per trigger.
+enum class CaptureStart { kContinuous, kTrigger };
 
 class QueuedStream {
  public:
-  // Queues `buffers` buffers of one image of the current settings and starts continuous capture.
-  QueuedStream(Session& session, int32_t buffers, bool every_frame);
+  // Queues `buffers` buffers of one image of the current settings and starts capture.
+  QueuedStream(Session& session, int32_t buffers, bool every_frame,
+               CaptureStart start = CaptureStart::kContinuous);
   // Stops capture if it still runs.
   ~QueuedStream();
   QueuedStream(const QueuedStream&) = delete;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #if defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -37,6 +38,12 @@ bool OutputIsTerminal() {
 #endif
 }
 
+void SetBinaryStandardOutput() {
+#if defined(_WIN32)
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
 Session::Session(const SessionOptions& options) : camera_number_(options.camera) {
   if (options.camera < 0 || options.camera >= QUORIX_EMU_MAX_CAMERAS) {
     throw ToolError("--camera must lie between 0 and 31");
@@ -61,9 +68,13 @@ Session::Session(const SessionOptions& options) : camera_number_(options.camera)
   emulated_ = QuorixEmu_IsEnabled() != 0;
   TakeErrorText();  // what initialisation recorded is reported by the first real use
   if (CountCameras(handle_) == 0) throw ToolError("no camera found");
-  if (options.camera != 0)
+  if (options.camera != 0) {
     Check(Quorix_SetDeviceNumber(handle_, options.camera),
           "camera " + std::to_string(options.camera));
+    // The camera object loaded camera 0's stored window and format: this camera captures with
+    // its own, where set stores them.
+    QuorixExt_LoadVideoFormat(handle_);
+  }
 }
 
 Session::~Session() {

@@ -54,4 +54,7 @@ std::string ErrorWords(int32_t error);
 // line per second.
 bool OutputIsTerminal();
 
+// Standard output in binary mode, so frames pass unchanged (Windows turns "\n" into "\r\n").
+void SetBinaryStandardOutput();
+
 }  // namespace quorix_tool

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "QuorixExt.h"
+
 namespace quorix_tool {
 namespace {
 
@@ -30,9 +32,24 @@ int32_t SetWaitTime(QuorixHandle c, int32_t ms) {
   // A negative pause is refused without an error of its own.
   return ms < 0 ? 0 : Quorix_SetWaitTime(c, ms);
 }
+// Colour mode, wait time and clock live in the stored video format, which the next camera object
+// loads: a value only set on this one would be gone before the next capture.
+int32_t SetWaitTimeStored(QuorixHandle c, int32_t ms) {
+  return SetWaitTime(c, ms) != 0 ? QuorixExt_SaveVideoFormat(c) : 0;
+}
+int32_t SetColorModeStored(QuorixHandle c, int32_t bits) {
+  return Quorix_SetColorMode(c, bits) != 0 ? QuorixExt_SaveVideoFormat(c) : 0;
+}
+int32_t GetClock(QuorixHandle c, int32_t* valid) {
+  // The clock the next capture gives the sensor, not the one it runs at since the last capture.
+  const int32_t clock = QuorixExt_GetClock(c);
+  *valid = clock >= 0;
+  return clock;
+}
 int32_t SetClock(QuorixHandle c, int32_t clock) {
   // The library takes any value; only 0, 1 and 2 mean something.
-  return clock < 0 || clock > 2 ? 0 : Quorix_SetHalfClock(c, clock);
+  if (clock < 0 || clock > 2) return 0;
+  return Quorix_SetHalfClock(c, clock) != 0 ? QuorixExt_SaveVideoFormat(c) : 0;
 }
 int32_t GetMirrorH(QuorixHandle c, int32_t* valid) {
   *valid = 1;
@@ -72,10 +89,10 @@ const std::array kSettings = {
             Quorix_SetBayerMode},
     Setting{"global-gain", "0 to 1023 (512: unity)", 512, true, Quorix_GetGlobalGain,
             Quorix_SetGlobalGain},
-    Setting{"exposure", "3 to 1070 lines", 64, true, Quorix_GetExposureTime,
-            Quorix_SetExposureTime},
-    Setting{"exposure-us", "microseconds (sets the exposure lines)", std::nullopt, true,
-            GetExposureUs, Quorix_SetRealExposureTime},
+    Setting{"exposure-us", "microseconds at the clock of the next capture (sets shutter)",
+            std::nullopt, true, GetExposureUs, Quorix_SetRealExposureTime},
+    Setting{"shutter", "3 to 1070, runs backwards: larger is a shorter exposure", 64, true,
+            Quorix_GetExposureTime, Quorix_SetExposureTime},
     Setting{"gray-mode", "0 to 2", 0, true, Quorix_GetGrayMode, Quorix_SetGrayMode},
     Setting{"gray-gain-r", "0 to 255 (128: unity)", 128, true, Quorix_GetGrayGainR,
             Quorix_SetGrayGainR},
@@ -95,12 +112,12 @@ const std::array kSettings = {
     Setting{"mirror-v", "0 or 1", 0, true, GetMirrorV, SetMirrorV},
     Setting{"auto-iris", "0 off, 1 by exposure, 2 by gain", 0, true, Quorix_GetAutoIris,
             Quorix_SetAutoIris},
-    Setting{"color-mode", "8, 16, 24, 32, 48 or 64 bits per pixel", std::nullopt, false,
-            GetColorMode, Quorix_SetColorMode},
-    Setting{"clock", "0 normal (24 MHz), 1 half (12 MHz), 2 high (40 MHz)", std::nullopt, false,
-            Quorix_GetHalfClock, SetClock},
-    Setting{"wait-time", "ms of pause per frame in continuous capture", std::nullopt, false,
-            GetWaitTime, SetWaitTime},
+    Setting{"color-mode", "8, 16, 24, 32, 48 or 64 bits per pixel", std::nullopt, true,
+            GetColorMode, SetColorModeStored},
+    Setting{"clock", "0 normal (24 MHz), 1 half (12 MHz), 2 high (40 MHz)", std::nullopt, true,
+            GetClock, SetClock},
+    Setting{"wait-time", "ms of pause per frame in continuous capture", std::nullopt, true,
+            GetWaitTime, SetWaitTimeStored},
 };
 
 }  // namespace
