@@ -53,6 +53,10 @@ class CQuorix : private CaptureSession::Owner {
   // ---- lifecycle ----
   int32_t Initialize(QuorixWindow notify_window);
   int32_t Close();
+  // For Quorix_Release: ends capture and refuses every later start, also of a call on another
+  // thread that still holds this object. Once it returns, no capture of this object writes an
+  // application buffer or posts a frame message again.
+  void EndCaptureForGood();
   int32_t CheckCaptureWindow() const;
   // 1 when this object now holds the slot; 0 when another holds it or there is no such slot.
   int32_t ClaimDeviceSlot(int32_t number);

@@ -77,6 +77,12 @@ int32_t CQuorix::Close() {
   return 1;
 }
 
+void CQuorix::EndCaptureForGood() {
+  std::lock_guard control(capture_control_);  // waits for a start underway on another thread
+  capture_.Retire();
+  if (HasDevice()) StopPreview();
+}
+
 int32_t CQuorix::CheckCaptureWindow() const {
   const int32_t width = capture_window.effective_width;
   const int32_t height = capture_window.effective_height;

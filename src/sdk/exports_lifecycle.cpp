@@ -28,9 +28,10 @@ QUORIX_API int32_t Quorix_Release(QuorixHandle camera) {
   try {
     auto detached = quorix::Registry().Detach(static_cast<uint32_t>(camera));
     if (!detached) return 0;
-    // The application may reuse its frame buffer once this returns: capture ends here even when
-    // a call on another thread still holds the camera and so delays its destruction.
-    if (detached->CaptureRunning()) detached->StopPreview();
+    // The application may reuse its frame buffer once this returns: capture ends here, and no
+    // call on another thread that still holds the camera (and so delays its destruction) can
+    // start it again.
+    detached->EndCaptureForGood();
     detached.reset();  // destroys the camera unless a call on another thread still holds it
     return 1;
   } catch (...) {
