@@ -90,7 +90,15 @@ QUORIX_API int64_t QuorixExt_GetBufferSize(QuorixHandle camera, int32_t top_down
     const int32_t mode = c.color_mode;
     const int32_t width = c.capture_window.effective_width;
     const int32_t height = c.capture_window.effective_height;
-    if (mode < 0 || mode > 5 || width <= 0 || height <= 0) return 0;
+    // A window that capture would refuse stays stored (Quorix_SetCaptureWindowEx keeps it): no
+    // buffer fits it. The sizes read here are checked themselves too, as a setter on another
+    // thread may change the window between the reads.
+    const bool capturable = c.CheckCaptureWindow() != 0 && width > 0 && height > 0 &&
+                            width <= CQuorix::kSensorWidth && height <= CQuorix::kSensorHeight;
+    if (mode < 0 || mode > 5 || !capturable) {
+      if (row_bytes != nullptr) *row_bytes = 0;
+      return 0;
+    }
     const int64_t stride = quorix::ImageStride(width, kBitsPerPixelOfMode[mode]);
     if (row_bytes != nullptr) *row_bytes = static_cast<int32_t>(stride);
     return stride * height;
