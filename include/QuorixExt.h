@@ -414,7 +414,9 @@ QUORIX_API const char* QuorixExt_ErrorText(int32_t error);
  * so the size is the same for both; the argument keeps call sites self-describing.
  * @param row_bytes if not null, receives the bytes per row (pixels x bytes per pixel, rounded up
  * to a multiple of 4).
- * @return effective height x row bytes; 0 for an unknown handle or an empty capture window.
+ * @return effective height x row bytes; 0 for an unknown handle, and 0 (row bytes 0) for a
+ * capture window that cannot be captured (empty, or not within the sensor: such a window stays
+ * stored after Quorix_SetCaptureWindowEx refused it).
  *
  * Reflects the settings that the next capture will use (Quorix_SetColorMode takes effect at the
  * next capture). Thread safety: any thread, also while capture runs. Posts nothing, records

@@ -12,11 +12,12 @@ CaptureSession::~CaptureSession() {
 
 bool CaptureSession::Start(std::function<void()> loop) {
   Join();
-  statistics_.Reset();
   {
     MutexLock lock(mutex_);
+    if (retired_) return false;
     run_flag_.store(kRunning, std::memory_order_release);
   }
+  statistics_.Reset();
   ended_by_itself_ = false;
   try {
     thread_ = std::thread(std::move(loop));
@@ -34,6 +35,14 @@ void CaptureSession::RequestStop() {
     run_flag_.store(kStopped, std::memory_order_release);
   }
   run_changed_.notify_all();
+}
+
+void CaptureSession::Retire() {
+  {
+    MutexLock lock(mutex_);
+    retired_ = true;
+  }
+  RequestStop();
 }
 
 void CaptureSession::Join() {

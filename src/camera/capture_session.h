@@ -40,8 +40,11 @@ class CaptureSession {
   CaptureSession& operator=(const CaptureSession&) = delete;
 
   // Starts `loop` on the capture thread with the run flag at 1. False when the thread could not
-  // be made (the flag is 0 again). A thread that ended by itself is joined first.
+  // be made (the flag is 0 again) or the session was retired. A thread that ended by itself is
+  // joined first.
   bool Start(std::function<void()> loop) EXCLUDES(mutex_);
+  // Stops the run and refuses every later start: the camera object's handle was released.
+  void Retire() EXCLUDES(mutex_);
   // Run flag 0; wakes the thread's pauses. The thread ends at its next check.
   void RequestStop() EXCLUDES(mutex_);
   // Waits for the capture thread to end. Never call it holding a lock that thread takes.
@@ -79,6 +82,7 @@ class CaptureSession {
   std::atomic<int32_t> run_flag_{kStopped};
   std::atomic<bool> ended_by_itself_{false};
   std::optional<int32_t> claimed_slot_ GUARDED_BY(mutex_);
+  bool retired_ GUARDED_BY(mutex_) = false;
   std::thread thread_;  // started and joined by application threads under the camera's control
   StreamStatistics statistics_;
 };

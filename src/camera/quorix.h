@@ -202,8 +202,9 @@ class CQuorix : private CaptureSession::Owner {
   // Bytes of one image of the current colour mode and capture window (0 when no capture is
   // possible with them); `row_bytes` receives the stride.
   int64_t ImageBytes(int32_t* row_bytes) const;
-  // Quorix_Release: capture stops, waiters on the frame queue learn why, and no capture starts
-  // again on this object (a call racing the release on another thread is refused).
+  // For Quorix_Release: ends capture and refuses every later start, also of a call on another
+  // thread that still holds this object. Once it returns, no capture of this object writes an
+  // application buffer or posts a frame message again; waiters on the frame queue learn why.
   void Release();
   void SetPngCompression(PngCompression compression) {
     png_compression_ = static_cast<int32_t>(compression);

@@ -320,9 +320,10 @@ int32_t CQuorix::StopPreview() {
 }
 
 void CQuorix::Release() {
-  std::lock_guard control(capture_control_);
+  std::lock_guard control(capture_control_);  // waits for a start underway on another thread
   released_ = true;
-  if (CaptureRunning() || capture_.EndedByItself()) StopPreview();
+  capture_.Retire();
+  if (HasDevice()) StopPreview();
   frame_queue_.EndRun(QUORIX_EXT_ERR_RELEASED);
 }
 
@@ -334,6 +335,7 @@ int64_t CQuorix::ImageBytes(int32_t* row_bytes) const {
   // A window the sensor cannot read has no image, whatever its stored numbers multiply to.
   if (bits == 0 || !CheckCaptureWindow() || width <= 0 || height <= 0 || width > kSensorWidth ||
       height > kSensorHeight) {
+    if (row_bytes != nullptr) *row_bytes = 0;
     return 0;
   }
   const int64_t stride = ImageStride(width / divisor, bits);

@@ -188,10 +188,12 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
       Clock::now() + Scaled(std::chrono::milliseconds(camera.driver_timeout_ms));
   const bool triggered_mode = camera.TriggerMode();
   if (triggered_mode) {
+    // Leaving trigger mode ends a read that waits for a trigger, as the driver does: a stop
+    // need not wait out the driver's timeout.
     const bool triggered = changed_.wait_until(lock, timeout, [&] {
-      return LiveCamera(handle) == nullptr || camera.pending_triggers > 0;
+      return LiveCamera(handle) == nullptr || camera.pending_triggers > 0 || !camera.TriggerMode();
     });
-    if (!triggered || LiveCamera(handle) == nullptr) return fail();
+    if (!triggered || LiveCamera(handle) == nullptr || camera.pending_triggers == 0) return fail();
     --camera.pending_triggers;
   }
   const auto stall = std::chrono::milliseconds(camera.faults.stall_ms);

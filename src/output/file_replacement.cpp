@@ -10,6 +10,8 @@ namespace quorix {
 namespace {
 
 constexpr int kNameAttempts = 16;
+// Far above the largest image file (a full 64-bit frame is about 11 MB).
+constexpr size_t kLargestCopiedFile = size_t{1} << 30;
 
 // A name no other save in this or another process is using: the exclusive create decides, the
 // counter and the clock only make a clash unlikely.
@@ -32,34 +34,54 @@ FileReplacement::FileReplacement(const char* target) {
   platform::ReplaceTarget resolved = platform::ResolveReplaceTarget(target);
   target_ = std::move(resolved.path);
   replaces_ = resolved.kind == platform::FileKind::kRegular;
-  if (resolved.kind == platform::FileKind::kOther) {
-    direct_ = true;
-    temporary_ = target_;
+  if (resolved.kind != platform::FileKind::kOther) {
+    MakeTemporary();
     return;
   }
+  if (!special_target_.Open(target_.c_str(), platform::FileCreation::kTruncate)) return;
+  if (!MakeTemporary()) {
+    direct_ = true;
+    temporary_ = target_;
+  }
+}
+
+bool FileReplacement::MakeTemporary() {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = TemporaryNameFor(target_, attempt);
     platform::WritableFile file;
     if (file.Open(name.c_str(), platform::FileCreation::kNew)) {
       if (file.Close()) {
         temporary_ = std::move(name);
-      } else {
-        platform::RemoveFile(name.c_str());
+        return true;
       }
-      return;
+      platform::RemoveFile(name.c_str());
+      return false;
     }
   }
+  return false;
 }
 
 FileReplacement::~FileReplacement() {
   if (!direct_ && !temporary_.empty()) platform::RemoveFile(temporary_.c_str());
 }
 
+bool FileReplacement::CopyIntoTarget() {
+  const auto content = platform::ReadRegularFile(temporary_.c_str(), kLargestCopiedFile);
+  return content && special_target_.Write(content->data(), content->size()) &&
+         special_target_.Close();
+}
+
 bool FileReplacement::Commit() {
   if (temporary_.empty()) return false;
   if (direct_) {
     temporary_.clear();
-    return true;
+    return special_target_.Close();
+  }
+  if (special_target_.is_open()) {
+    const bool copied = CopyIntoTarget();
+    platform::RemoveFile(temporary_.c_str());
+    temporary_.clear();
+    return copied;
   }
   const bool done = (!replaces_ || platform::FlushFileToDisk(temporary_.c_str())) &&
                     platform::RenameOver(temporary_.c_str(), target_.c_str());

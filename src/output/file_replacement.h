@@ -6,10 +6,15 @@
 // one; a new name has no old picture to lose and skips that flush, which costs as much as the
 // whole write of an uncompressed frame. A symbolic
 // link is followed to its file. Something that is not a regular file (a device, a pipe) cannot
-// be replaced by renaming: it is written directly, as before.
+// be replaced by renaming: it is opened first without waiting (a FIFO that nobody reads is
+// refused at once), the file is made beside it as usual, and the commit copies it in, in order
+// (so formats that seek, as TIFF does, reach a pipe too). Where nothing can be made beside it,
+// the writer writes it directly.
 #pragma once
 
 #include <string>
+
+#include "platform/files.h"
 
 namespace quorix {
 
@@ -29,10 +34,16 @@ class FileReplacement {
   bool Commit();
 
  private:
+  bool MakeTemporary();
+  bool CopyIntoTarget();
+
   std::string target_;
   std::string temporary_;  // empty once committed or removed
   bool direct_ = false;    // the writer writes the target itself
   bool replaces_ = false;  // an existing file is replaced
+  // A target that is not a regular file, held open from the start: its reader, if it is a FIFO,
+  // sees no end of the data before the commit.
+  platform::WritableFile special_target_;
 };
 
 }  // namespace quorix

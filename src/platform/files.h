@@ -17,7 +17,9 @@ enum class FileCreation {
 };
 
 // A file open for writing with explicit 64-bit positions. Write appends at the end position,
-// WriteAt writes anywhere without moving it.
+// WriteAt writes anywhere without moving it. Something that is not a regular file (a pipe, a
+// device) is opened without waiting for a reader: a FIFO that nobody reads is refused at once.
+// It is written in order only: WriteAt and Truncate then work only at the end position.
 class WritableFile {
  public:
   WritableFile() = default;
@@ -25,14 +27,15 @@ class WritableFile {
   WritableFile& operator=(const WritableFile&) = delete;
   ~WritableFile() { Close(); }
 
-  // False when the path is null or empty, or cannot be created or written.
+  // False when the path is null or empty, or cannot be created or written (also a FIFO without
+  // a reader).
   bool Open(const char* path, FileCreation creation);
   // False on a short write; the end position then counts only the bytes written.
   bool Write(const void* data, size_t size);
   bool WriteAt(uint64_t offset, const void* data, size_t size);
   // Cuts the file to `size` bytes; later writes append from there.
   bool Truncate(uint64_t size);
-  // Data and size on the disk, not only in the system's cache.
+  // Data and size on the disk, not only in the system's cache (nothing to do for a pipe).
   bool Flush();
   // False when the file could not be closed cleanly. Harmless when closed.
   bool Close();
@@ -42,12 +45,12 @@ class WritableFile {
 
  private:
   // All of `size` bytes at `offset` (retrying short writes); `written` counts what was written.
-  static bool WriteAllAt(intptr_t handle, const uint8_t* data, size_t size, uint64_t offset,
-                         size_t& written);
+  bool WriteAllAt(const uint8_t* data, size_t size, uint64_t offset, size_t& written) const;
 
   static constexpr intptr_t kClosed = -1;
   intptr_t handle_ = kClosed;  // descriptor or HANDLE
   uint64_t end_ = 0;
+  bool in_order_only_ = false;  // a pipe or a device: no positions
 };
 
 // What lies at a path that is about to be replaced.

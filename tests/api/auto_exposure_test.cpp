@@ -3,6 +3,7 @@
 // camera's brightness is proportional to both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -41,9 +42,10 @@ class AutoExposure : public EmulatedCameraTest {
  protected:
   void SetUp() override {
     EmulatedCameraTest::SetUp();
-    // A slower camera clock than the other tests: the capture thread's wait for a frame (6000 ms
-    // of camera time) must outlast a busy machine's pauses over the many frames followed here.
-    ASSERT_EQ(QuorixEmu_SetSpeed(5.0), 1);
+    // A camera clock no faster than the other tests' and at most 5x: the capture thread's wait
+    // for a frame (6000 ms of camera time) must outlast a busy machine's pauses over the many
+    // frames followed here (at 5x under ThreadSanitizer it did not, in the soak).
+    ASSERT_EQ(QuorixEmu_SetSpeed(std::min(5.0, kSpeed)), 1);
     Quorix_SetPreviewWindow(camera_, nullptr, 0, 0, 0, 0);
   }
 

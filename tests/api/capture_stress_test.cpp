@@ -60,13 +60,15 @@ TEST_F(CaptureStress, StartsStopsSettersSwitchesSavesAndReleasesTogether) {
   const auto running = [&] { return std::chrono::steady_clock::now() < end; };
   ScratchFolder folder;
   std::atomic<int> frames{0};
+  const int32_t size = RowBytes(kFullWidth, 24) * kFullHeight;
+  // A buffer handed to one camera object is used again only after that object was released (two
+  // handle changes later), as an application must: until then its capture may write it. So the
+  // buffers outlive every thread: when the streamer ends, the releaser may still be inside the
+  // Quorix_Release that ends the capture writing the streamer's last buffer.
+  std::vector<uint8_t> buffers[3];
+  for (auto& b : buffers) b.resize(static_cast<size_t>(size));
 
   std::thread streamer([&] {
-    const int32_t size = RowBytes(kFullWidth, 24) * kFullHeight;
-    // A buffer handed to one camera object is used again only after that object was released
-    // (two handle changes later), as an application must: until then its capture may write it.
-    std::vector<uint8_t> buffers[3];
-    for (auto& b : buffers) b.resize(static_cast<size_t>(size));
     QuorixHandle last = 0;
     size_t turn = 0;
     for (int i = 0; running(); ++i) {

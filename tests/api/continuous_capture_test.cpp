@@ -102,7 +102,10 @@ TEST_F(ContinuousCapture, SequenceNumbersOnlyIncreaseAndTheRateIsInTenths) {
   int32_t increases = 0;
   std::vector<PostedMessage> seen;
   const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
+  // Over a second, for the rate, and at least four new frames, however slowly a busy machine
+  // renders them (under ThreadSanitizer 1.3 s once held only three).
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300) ||
+         increases <= 3) {
     ASSERT_TRUE(WaitFrames(1, &seen));
     const uint32_t sequence = SequenceOfLastImage();
     EXPECT_GE(sequence, previous);

@@ -29,9 +29,11 @@ inline int32_t RowBytes(int32_t width, int32_t bits_per_pixel) {
 class EmulatedCameraTest : public testing::Test {
  protected:
 #if defined(__SANITIZE_THREAD__)
-  // Frames render several times slower under ThreadSanitizer: a slower camera clock keeps the
-  // library's frame wait (6000 ms of camera time) over a second of real time.
-  static constexpr double kSpeed = 5.0;
+  // Frames render several times slower under ThreadSanitizer, and the emulated camera renders a
+  // frame while it is read: a slower camera clock keeps the library's frame wait (6000 ms of
+  // camera time) at 3 s of real time, above a frame's render on a busy machine (soak runs found
+  // 1.2 s too short).
+  static constexpr double kSpeed = 2.0;
 #else
   static constexpr double kSpeed = 20.0;
 #endif

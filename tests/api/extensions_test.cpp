@@ -185,6 +185,33 @@ TEST_F(Extensions, BufferSizeFollowsTheColourModeAndCaptureWindowInBothRowOrders
   EXPECT_EQ(QuorixExt_GetBufferSize(0, 1, nullptr), 0);
 }
 
+// A refused (or empty) window stays stored; no buffer size fits it, whatever the mode (no
+// overflow).
+TEST_F(Extensions, BufferSizeOfAWindowThatCannotBeCapturedIsZero) {
+  struct Window {
+    int32_t x, width, y, height;
+  };
+  const Window windows[] = {
+      {0, INT32_MIN, 0, 1},   {0, INT32_MAX, 0, INT32_MAX},
+      {0, -8, 0, 1024},       {0, 1361, 0, 1024},
+      {0, 1360, 0, 1025},     {8, 1360, 0, 1024},
+      {0, 16, INT32_MAX, 16}, {-2, 16, 0, 16},
+      {0, 0, 0, 1024},
+  };
+  for (const Window& w : windows) {
+    SCOPED_TRACE(testing::Message()
+                 << w.width << " x " << w.height << " at " << w.x << ", " << w.y);
+    Quorix_SetCaptureWindowEx(camera_, 1360, w.x, w.width, 1024, w.y, w.height);  // stored
+    for (int32_t bits : {8, 64}) {
+      ASSERT_EQ(Quorix_SetColorMode(camera_, bits), 1);
+      int32_t row_bytes = -1;
+      EXPECT_EQ(QuorixExt_GetBufferSize(camera_, 1, &row_bytes), 0);
+      EXPECT_EQ(row_bytes, 0);
+    }
+  }
+  TakeErrors();
+}
+
 TEST(ExtensionsErrorText, EveryErrorNumberHasWordsAndUnknownNumbersSaySo) {
   // With a camera at hand: without driver and emulation some texts say that instead (the samples'
   // test of a program without a driver shows them).

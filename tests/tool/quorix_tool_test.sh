@@ -68,6 +68,30 @@ expect 0 'wrote .*burst-0003.raw' -- "$quorix" snap -m 8 -n 3 -o "$scratch/burst
 expect 1 'cannot tell the format' -- "$quorix" snap -o "$scratch/picture.xyz"
 expect 1 'capture window 2000x100: capture window invalid' -- "$quorix" snap -w 2000x100 -o "$scratch/x.png"
 
+# Numbers that are not finite or out of range are refused before anything runs.
+for seconds in nan inf 1e308 -1 0; do
+  expect 105 'takes seconds above 0 and at most 86400' -- "$quorix" stream --seconds "$seconds"
+done
+expect 105 'takes seconds above 0 and at most 86400' -- \
+  "$quorix" record --seconds nan -o "$scratch/nan.avi"
+[ ! -e "$scratch/nan.avi" ] || fail "record --seconds nan wrote a file"
+for window in -2147483648x1 1x-1 99999999999x1 640x480+0 640x480junk; do
+  expect 1 "whole numbers from 0 to 2147483647, not ${window//+/\\+}\$" -- \
+    "$quorix" snap -w "$window" -o "$scratch/w.png"
+done
+
+# A FIFO that nobody reads is refused at once; one with a reader receives the whole picture.
+mkfifo "$scratch/fifo.png" "$scratch/fifo.avi"
+expect 1 'could not write .*fifo.png' -- timeout 60 "$quorix" snap -o "$scratch/fifo.png"
+expect 1 'record .*fifo.avi: file name or file could not be used' -- \
+  timeout 60 "$quorix" record -o "$scratch/fifo.avi"
+cat "$scratch/fifo.png" >"$scratch/from-fifo.png" &
+reader=$!
+sleep 0.2  # pacing only: the reader opens the FIFO
+expect 0 'wrote .*fifo.png' -- timeout 60 "$quorix" snap -m 24 -o "$scratch/fifo.png"
+wait "$reader"
+[ "$(probe_size "$scratch/from-fifo.png")" = 1360x1024 ] || fail "the PNG read from a FIFO"
+
 # Streaming: the count asked for, and the statistics summary.
 expect 0 '^summary: 12 frames received .* converted 1[2-9]' -- "$quorix" stream --frames 12 --quiet
 expect 0 'skipped [0-9]+' -- "$quorix" stream --frames 3 --clock 2

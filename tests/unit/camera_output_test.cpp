@@ -8,7 +8,9 @@
 #include <vector>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "camera/quorix.h"
@@ -82,17 +84,21 @@ TEST_F(CameraOutput, WithoutADeviceEveryEntryRecordsNotReadyOrItsArgumentError) 
   EXPECT_TRUE(std::filesystem::is_empty(folder_.Path("")));
 }
 
-// The frame lock is held only to copy the image. The file is a pipe that nobody reads yet, so the
-// encode cannot finish: capture must still get the lock meanwhile.
+// The frame lock is held only to copy the image. The file is a pipe whose reader does not read
+// yet, so the save cannot finish (the picture is larger than a pipe holds): capture must still
+// get the lock meanwhile.
 TEST_F(CameraOutput, EncodingRunsOutsideTheFrameLock) {
 #if defined(_WIN32)
   GTEST_SKIP() << "uses a POSIX pipe";
 #else
   Finished(1, 1360, 1024);
   camera_.color_mode = 1;
-  const std::string pipe = folder_.Path("pipe.png");
+  const std::string pipe = folder_.Path("pipe.bmp");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  std::thread saver([&] { EXPECT_EQ(camera_.SaveFinishedImage(pipe.c_str(), kFilePng), 1); });
+  // Open, but not read yet: a FIFO that nobody has open is refused at once.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::thread saver([&] { EXPECT_EQ(camera_.SaveFinishedImage(pipe.c_str(), kFileBmp), 1); });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // saver waits on the pipe
   std::atomic<bool> capture_got_lock{false};
   std::thread capture([&] { camera_.WithFrameLock([&] { capture_got_lock = true; }); });
@@ -101,11 +107,18 @@ TEST_F(CameraOutput, EncodingRunsOutsideTheFrameLock) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(capture_got_lock);
-  // Read the pipe: the encode completes and both threads end.
-  const std::vector<uint8_t> png = test::ReadWholeFile(pipe);
+  // Read the pipe: the save completes and both threads end.
+  ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
+  std::vector<uint8_t> bmp;
+  uint8_t chunk[65536];
+  for (ssize_t got; (got = read(reader, chunk, sizeof chunk)) > 0;) {
+    bmp.insert(bmp.end(), chunk, chunk + got);
+  }
+  close(reader);
   saver.join();
   capture.join();
-  EXPECT_GT(png.size(), 8u);
+  // 54 header bytes and 2720-byte rows: far more than a pipe holds, so the save had to wait.
+  EXPECT_EQ(bmp.size(), size_t{54} + 2720 * 1024);
 #endif
 }
 

@@ -151,8 +151,14 @@ TEST_F(FrameTransfer, StartStopRules) {
 }
 
 TEST_F(FrameTransfer, ContinuousFramesArriveInOrderAtThePacedRate) {
-  // A full frame at 24 MHz takes 58 ms; at ten times speed 5.8 ms.
+  // A full frame at 24 MHz takes 58 ms; at ten times speed 5.8 ms. The frame wait (6000 ms of
+  // camera time) must stay above a full frame's render on a busy machine: 0.6 s did not under
+  // ThreadSanitizer, 3 s does.
+#if defined(__SANITIZE_THREAD__)
+  constexpr int kSpeed = 2;
+#else
   constexpr int kSpeed = 10;
+#endif
   ASSERT_TRUE(Emulator().SetSpeed(kSpeed));
   ASSERT_EQ(device_->SetWindow(0, 0, 1360, 1024, 0), 0);
   frame_.assign(1360 * 1024 * 2, 0);

@@ -1,8 +1,53 @@
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
 
 #include "commands.h"
 
 namespace quorix_tool {
+namespace {
+
+// A whole number from 0 to INT32_MAX at `at`, moving `at` past its digits; nothing for no digits
+// or a larger number.
+std::optional<int32_t> TakeNumber(const std::string& text, size_t& at) {
+  int64_t value = 0;
+  const size_t start = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    value = value * 10 + (text[at] - '0');
+    if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    ++at;
+  }
+  if (at == start) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+struct WindowText {
+  int32_t width = 0, height = 0;
+  std::optional<int32_t> x, y;  // both or neither
+};
+
+// "WxH" or "WxH+X+Y" and nothing more; nothing for any other text.
+std::optional<WindowText> ParseWindow(const std::string& text) {
+  size_t at = 0;
+  const auto expect = [&](char c) { return at < text.size() && text[at++] == c; };
+  WindowText window;
+  const auto width = TakeNumber(text, at);
+  if (!width || !expect('x')) return std::nullopt;
+  const auto height = TakeNumber(text, at);
+  if (!height) return std::nullopt;
+  window.width = *width;
+  window.height = *height;
+  if (at == text.size()) return window;
+  if (!expect('+') || !(window.x = TakeNumber(text, at)) || !expect('+') ||
+      !(window.y = TakeNumber(text, at)) || at != text.size()) {
+    return std::nullopt;
+  }
+  return window;
+}
+
+}  // namespace
 
 const char* ColorModeName(int32_t bits) {
   switch (bits) {
@@ -62,16 +107,17 @@ void ApplyColorMode(Session& session, int32_t bits) {
 void ApplyCaptureOptions(Session& session, const CaptureOptions& options) {
   const QuorixHandle h = session.handle();
   if (!options.window.empty()) {
-    int width = 0, height = 0, x = -1, y = -1;
-    const int fields = std::sscanf(options.window.c_str(), "%dx%d+%d+%d", &width, &height, &x, &y);
-    if (fields != 2 && fields != 4) {
-      throw ToolError("--window takes WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y, not " + options.window);
+    const std::optional<WindowText> window = ParseWindow(options.window);
+    if (!window) {
+      throw ToolError(
+          "--window takes WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y in whole numbers from 0 to " +
+          std::to_string(std::numeric_limits<int32_t>::max()) + ", not " + options.window);
     }
-    if (fields == 2) {  // centred on the sensor, on even pixels to keep the Bayer phase
-      x = ((1360 - width) / 2) & ~1;
-      y = ((1024 - height) / 2) & ~1;
-    }
-    session.Check(Quorix_SetCaptureWindowEx(h, 1360, x, width, 1024, y, height),
+    // Without a position: centred on the sensor, on even pixels to keep the Bayer phase. A window
+    // larger than the sensor is left to the library to refuse.
+    const int32_t x = window->x ? *window->x : ((1360 - std::min(window->width, 1360)) / 2) & ~1;
+    const int32_t y = window->y ? *window->y : ((1024 - std::min(window->height, 1024)) / 2) & ~1;
+    session.Check(Quorix_SetCaptureWindowEx(h, 1360, x, window->width, 1024, y, window->height),
                   "capture window " + options.window);
   }
   if (options.clock) {

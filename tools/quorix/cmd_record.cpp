@@ -82,7 +82,7 @@ int RunRecord(const SessionOptions& session_options, const RecordOptions& option
 
   // The clip may go to a pipe or standard output: then through a temporary file, and every text
   // goes to standard error.
-  StagedOutput output(options.output);
+  StagedOutput output(options.output, "record " + options.output);
   const bool staged = output.staged();
   const std::string clip = output.path();
   std::FILE* const text = output.text();

@@ -219,7 +219,7 @@ int RunSnap(const SessionOptions& session_options, const SnapOptions& options) {
   const bool per_mode = modes.size() > 1;
   // A pipe or standard output takes one finished picture, through a temporary file (BMP and TIFF
   // are completed by seeking back); the tool's words then go to standard error.
-  StagedOutput staged(options.output);
+  StagedOutput staged(options.output, "could not write " + options.output);
   if (staged.staged() && (per_mode || options.count > 1)) {
     throw ToolError(options.output + " takes one picture: give one colour mode and no --count");
   }

@@ -1,8 +1,10 @@
 // quorix: list cameras, take pictures, stream, record and change settings from the command line.
 // Written only against the library's public headers.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "QuorixSdk.h"
 #include "commands.h"
@@ -11,6 +13,21 @@
 namespace {
 
 using namespace quorix_tool;
+
+constexpr double kLongestRunSeconds = 24 * 3600;
+
+// Durations: a finite number above 0 and at most a day (not nan, inf or 1e308, which would run
+// for ever or overflow the library's milliseconds).
+const CLI::Validator kDurationSeconds(
+    [](std::string& text) -> std::string {
+      double seconds = 0;
+      if (!CLI::detail::lexical_cast(text, seconds) || !std::isfinite(seconds) || seconds <= 0 ||
+          seconds > kLongestRunSeconds) {
+        return "takes seconds above 0 and at most 86400 (a day), not " + text;
+      }
+      return {};
+    },
+    "SECONDS", "DurationSeconds");
 
 void AddCaptureOptions(CLI::App& command, CaptureOptions& options, bool several_modes) {
   if (several_modes) {
@@ -144,7 +161,9 @@ int main(int argc, char** argv) {
   StreamOptions stream;
   auto* stream_cmd = app.add_subcommand("stream", "continuous capture with live frame statistics");
   AddCaptureOptions(*stream_cmd, stream.capture, false);
-  stream_cmd->add_option("-s,--seconds", stream.seconds, "how long")->capture_default_str();
+  stream_cmd->add_option("-s,--seconds", stream.seconds, "how long")
+      ->check(kDurationSeconds)
+      ->capture_default_str();
   stream_cmd->add_option("--frames", stream.frames, "stop after this many frames instead")
       ->check(CLI::PositiveNumber);
   stream_cmd->add_flag("-q,--quiet", stream.quiet, "only the summary");
@@ -161,7 +180,9 @@ int main(int argc, char** argv) {
   auto* record_cmd = app.add_subcommand("record", "record an uncompressed AVI clip");
   AddCaptureOptions(*record_cmd, record.capture, false);
   record_cmd->add_option("-o,--output", record.output, "AVI file")->capture_default_str();
-  record_cmd->add_option("-s,--seconds", record.seconds, "duration")->capture_default_str();
+  record_cmd->add_option("-s,--seconds", record.seconds, "duration")
+      ->check(kDurationSeconds)
+      ->capture_default_str();
   record_cmd->callback([&] { run = [&] { return RunRecord(session, record); }; });
 
   TriggerOptions trigger;

@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -41,6 +43,25 @@ bool OutputIsTerminal() {
 void SetBinaryStandardOutput() {
 #if defined(_WIN32)
   _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
+std::FILE* OpenForWritingWithoutWaiting(const std::string& path, bool& nobody_reads) {
+  nobody_reads = false;
+#if defined(_WIN32)
+  return std::fopen(path.c_str(), "wb");
+#else
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    nobody_reads = errno == ENXIO;
+    return nullptr;
+  }
+  // Open, the writes may wait for the reader as on any pipe.
+  const int flags = fcntl(fd, F_GETFL);
+  std::FILE* file =
+      flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "wb") : nullptr;
+  if (file == nullptr) close(fd);
+  return file;
 #endif
 }
 

@@ -57,4 +57,8 @@ bool OutputIsTerminal();
 // Standard output in binary mode, so frames pass unchanged (Windows turns "\n" into "\r\n").
 void SetBinaryStandardOutput();
 
+// Opens a pipe, a device or a file for writing without waiting for a reader: a FIFO that nobody
+// reads fails at once. Null on failure, with `nobody_reads` set when that was the reason.
+std::FILE* OpenForWritingWithoutWaiting(const std::string& path, bool& nobody_reads);
+
 }  // namespace quorix_tool

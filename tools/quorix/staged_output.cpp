@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "QuorixExt.h"
+#include "QuorixSdk.h"
 #include "session.h"
 
 namespace quorix_tool {
@@ -19,14 +21,23 @@ bool NeedsStaging(const std::string& target) {
 
 }  // namespace
 
-StagedOutput::StagedOutput(const std::string& target)
+StagedOutput::StagedOutput(const std::string& target, const std::string& what)
     : target_(target), staged_(NeedsStaging(target)) {
   if (!staged_) return;
+  if (target_ != "-") {
+    bool nobody_reads = false;
+    out_ = OpenForWritingWithoutWaiting(target_, nobody_reads);
+    if (out_ == nullptr) {
+      throw ToolError(what + ": " + QuorixExt_ErrorText(QUORIX_ERR_FILE) +
+                      (nobody_reads ? " (nobody reads it)" : ""));
+    }
+  }
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   staging_ = std::filesystem::temp_directory_path() / ("quorix-" + std::to_string(stamp) + ".tmp");
 }
 
 StagedOutput::~StagedOutput() {
+  if (out_ != nullptr) std::fclose(out_);
   std::error_code ignored;
   if (staged_) std::filesystem::remove(staging_, ignored);
 }
@@ -35,11 +46,11 @@ void StagedOutput::Deliver() {
   if (!staged_) return;
   std::ifstream in(staging_, std::ios::binary);
   std::FILE* out = stdout;
-  if (target_ == "-") {
+  if (out_ == nullptr) {
     SetBinaryStandardOutput();
   } else {
-    out = std::fopen(target_.c_str(), "wb");
-    if (out == nullptr) throw ToolError("could not open " + target_);
+    out = out_;
+    out_ = nullptr;
   }
   std::vector<char> block(1 << 20);
   bool ok = static_cast<bool>(in);

@@ -11,7 +11,9 @@ namespace quorix_tool {
 
 class StagedOutput {
  public:
-  explicit StagedOutput(const std::string& target);
+  // A pipe or device target is opened here, without waiting: one nobody reads is refused at once
+  // with a ToolError that begins with `what` ("record clip.avi").
+  StagedOutput(const std::string& target, const std::string& what);
   // Removes the temporary file, delivered or not.
   ~StagedOutput();
   StagedOutput(const StagedOutput&) = delete;
@@ -30,6 +32,7 @@ class StagedOutput {
   std::string target_;
   bool staged_ = false;
   std::filesystem::path staging_;
+  std::FILE* out_ = nullptr;  // the opened target, or null for standard output
 };
 
 }  // namespace quorix_tool

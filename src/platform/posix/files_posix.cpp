@@ -16,14 +16,15 @@ int Descriptor(intptr_t handle) {
 
 }  // namespace
 
-bool WritableFile::WriteAllAt(intptr_t handle, const uint8_t* data, size_t size, uint64_t offset,
-                              size_t& written) {
-  const int fd = Descriptor(handle);
+bool WritableFile::WriteAllAt(const uint8_t* data, size_t size, uint64_t offset,
+                              size_t& written) const {
+  const int fd = Descriptor(handle_);
   written = 0;
+  if (in_order_only_ && offset != end_) return false;
   while (written < size) {
-    ssize_t got = pwrite(fd, data + written, size - written, static_cast<off_t>(offset + written));
-    // A pipe or a terminal has no positions: what is written goes out in order.
-    if (got < 0 && errno == ESPIPE) got = write(fd, data + written, size - written);
+    const ssize_t got = in_order_only_ ? write(fd, data + written, size - written)
+                                       : pwrite(fd, data + written, size - written,
+                                                static_cast<off_t>(offset + written));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     written += static_cast<size_t>(got);
@@ -35,21 +36,35 @@ bool WritableFile::Open(const char* path, FileCreation creation) {
   Close();
   if (path == nullptr || path[0] == '\0') return false;
   const int exclusive = creation == FileCreation::kNew ? O_EXCL : O_TRUNC;
-  const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | exclusive, 0666);
+  // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting for one, and a
+  // device does not wait for its line. Writes then block again as on any file. O_NOCTTY: a
+  // terminal never becomes ours.
+  const int fd =
+      open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | exclusive, 0666);
   if (fd < 0) return false;
+  struct stat st {};
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return false;
+  }
   handle_ = fd;
   end_ = 0;
+  in_order_only_ = !S_ISREG(st.st_mode);
   return true;
 }
 
 bool WritableFile::Truncate(uint64_t size) {
-  if (!is_open() || ftruncate(Descriptor(handle_), static_cast<off_t>(size)) != 0) return false;
+  if (!is_open()) return false;
+  if (in_order_only_) return size == end_;
+  if (ftruncate(Descriptor(handle_), static_cast<off_t>(size)) != 0) return false;
   end_ = size;
   return true;
 }
 
 bool WritableFile::Flush() {
-  return is_open() && fsync(Descriptor(handle_)) == 0;
+  if (!is_open()) return false;
+  return in_order_only_ || fsync(Descriptor(handle_)) == 0;
 }
 
 bool WritableFile::Close() {
@@ -57,6 +72,7 @@ bool WritableFile::Close() {
   const bool closed = close(Descriptor(handle_)) == 0;
   handle_ = kClosed;
   end_ = 0;
+  in_order_only_ = false;
   return closed;
 }
 

@@ -13,9 +13,9 @@ HANDLE HandleOf(intptr_t handle) {
 
 // WriteFile at an explicit offset: on a synchronous handle the OVERLAPPED only carries the
 // position.
-bool WritableFile::WriteAllAt(intptr_t handle, const uint8_t* data, size_t size, uint64_t offset,
-                              size_t& written) {
-  const HANDLE file = HandleOf(handle);
+bool WritableFile::WriteAllAt(const uint8_t* data, size_t size, uint64_t offset,
+                              size_t& written) const {
+  const HANDLE file = HandleOf(handle_);
   written = 0;
   while (written < size) {
     const size_t remaining = size - written;
