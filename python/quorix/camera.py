@@ -8,13 +8,13 @@ import os
 import threading
 import time
 import weakref
-from types import TracebackType
 from typing import Any, Callable, Optional, Union
 
 import numpy as np
 from numpy.typing import NDArray
 
 from . import _native, _source, images, settings
+from ._closing import ClosingOnCollection
 from . import statistics as _statistics
 from .errors import ClosedError, FileError, NotPresentError, QuorixError, make_error
 from .settings import Window
@@ -56,7 +56,7 @@ def _close_open_cameras() -> None:
         camera.close()
 
 
-class Camera:
+class Camera(ClosingOnCollection):
     """One camera, opened by its index in cameras() (0 for the first).
 
     Use it as a context manager, or call close(). Every method may be called from any thread.
@@ -114,22 +114,7 @@ class Camera:
     def closed(self) -> bool:
         return self._h == 0
 
-    def __enter__(self) -> "Camera":
-        return self
 
-    def __exit__(
-        self,
-        kind: Optional[type[BaseException]],
-        value: Optional[BaseException],
-        traceback: Optional[TracebackType],
-    ) -> None:
-        self.close()
-
-    def __del__(self) -> None:
-        try:
-            self.close()
-        except Exception:
-            pass
 
     def __repr__(self) -> str:
         state = "closed" if self.closed else "open"

@@ -20,6 +20,7 @@ import numpy as np
 from numpy.typing import NDArray
 
 from . import _native, images
+from ._closing import ClosingOnCollection
 from .errors import QuorixTimeoutError, ReleasedError, make_error
 
 if TYPE_CHECKING:
@@ -107,7 +108,7 @@ class Frame:
         )
 
 
-class FrameStream(Iterator[Frame]):
+class FrameStream(ClosingOnCollection, Iterator[Frame]):
     """Iterator over a camera's frames; made by Camera.stream(). Closing it (or leaving a `with`
     block, or ending the loop) stops capture and takes every buffer back."""
 
@@ -267,20 +268,6 @@ class FrameStream(Iterator[Frame]):
         if not flushed and not (handle_dead and camera._released.wait(_RELEASE_GRACE_S)):
             _abandoned.extend(self._memory.values())
 
-    def __enter__(self) -> "FrameStream":
-        return self
 
-    def __exit__(
-        self,
-        kind: Optional[type[BaseException]],
-        value: Optional[BaseException],
-        traceback: Optional[TracebackType],
-    ) -> None:
-        self.close()
 
-    def __del__(self) -> None:
-        try:
-            self.close()
-        except Exception:
-            pass
 

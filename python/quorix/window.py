@@ -8,13 +8,13 @@ queue, which Windows bounds).
 from __future__ import annotations
 
 import ctypes
-from types import TracebackType
 from typing import Optional
 
 from . import _native
+from ._closing import Closing
 
 
-class MessageWindow:
+class MessageWindow(Closing):
     def __init__(self) -> None:
         lib = _native.lib()
         self.handle: Optional[int] = None if _native.IS_WINDOWS else lib.QuorixLinux_CreateWindow()
@@ -33,13 +33,4 @@ class MessageWindow:
             _native.lib().QuorixLinux_DestroyWindow(self.handle)
             self.handle = None
 
-    def __enter__(self) -> "MessageWindow":
-        return self
 
-    def __exit__(
-        self,
-        kind: Optional[type[BaseException]],
-        value: Optional[BaseException],
-        traceback: Optional[TracebackType],
-    ) -> None:
-        self.close()
