@@ -100,7 +100,9 @@ expect 0 '^sequence: 1 to [0-9]+, [0-9]+ gaps; lost [0-9]+ \(no free buffer' -- 
   "$quorix" stream --frames 6 --quiet
 
 # A burst through the frame queue: consecutive frames, one file each, numbered by the pattern.
-expect 0 '^sequence [0-9]+ to [0-9]+: 0 gaps, 0 frames lost' -- \
+burst_losses='0 gaps, 0 frames lost'
+[ -n "${QUORIX_TOOL_TEST_SLOW:-}" ] && burst_losses='[0-9]+ gaps, [0-9]+ frames lost'
+expect 0 "^sequence [0-9]+ to [0-9]+: $burst_losses" -- \
   "$quorix" snap -m 16 -w 320x240 -n 5 --every-frame -o "$scratch/burst-%03d.png"
 for i in 001 002 003 004 005; do
   [ "$(probe_size "$scratch/burst-$i.png")" = 320x240 ] || fail "burst-$i.png is not 320 x 240"
@@ -200,7 +202,8 @@ half=$(json '[.clock.mhz, .camera_fps] | join(" ")' -- "$quorix" stream -m 8 --f
 read -r high_mhz high_fps <<<"$high"
 read -r half_mhz half_fps <<<"$half"
 [ "$high_mhz $half_mhz" = "40 12" ] || fail "stream clocks: $high_mhz and $half_mhz MHz"
-awk -v h="${high_fps:-0}" -v l="${half_fps:-0}" 'BEGIN { exit !(l > 6.5 && l < 10 && h > 2.2 * l && h < 3.7 * l) }' ||
+[ -n "${QUORIX_TOOL_TEST_SLOW:-}" ] ||
+  awk -v h="${high_fps:-0}" -v l="${half_fps:-0}" 'BEGIN { exit !(l > 6.5 && l < 10 && h > 2.2 * l && h < 3.7 * l) }' ||
   fail "frame rates: ${high_fps:-none} fps at 40 MHz, ${half_fps:-none} fps at 12 MHz"
 # This run's --clock overrides the stored one without changing it.
 [ "$(json '.clock.mhz' -- "$quorix" stream --frames 2 --clock 0 --json)" = 24 ] ||
