@@ -38,7 +38,7 @@ typedef struct {
  * time in microseconds is converted to lines at the clock. */
 const QuorixCameraSetting* quorix_camera_settings(guint* count);
 
-/* A property spec for a setting. */
+/* The GObject property that stands for a setting. */
 GParamSpec* quorix_camera_setting_param_spec(const QuorixCameraSetting* setting);
 
 G_END_DECLS

@@ -62,7 +62,7 @@ def main(path):
     print(f"{'comparison':<{width}}  {'ours ms':>8}  {'peer ms':>8}  {'ratio':>6}  "
           f"{'size':>6}  {'goal':>5}")
     for label, ours, peer, value, size, goal, ok in rows:
-        fmt = lambda v, spec: format(v, spec) if v is not None else "-"
+        fmt = lambda v, pattern: format(v, pattern) if v is not None else "-"
         print(f"{label:<{width}}  {fmt(ours, '8.2f'):>8}  {fmt(peer, '8.2f'):>8}  "
               f"{value:6.2f}  {fmt(size, '6.2f'):>6}  {fmt(goal, '5.2f'):>5}  "
               f"{'' if ok else 'MISSED'}")
