@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -27,11 +28,22 @@ inline std::string RoundFile(const std::string& folder, const std::string& what,
 
 inline constexpr std::string_view kEnd = "\nend\n";
 
+// Publishes the file whole. A rename that fails (on Windows a file another process is opening at
+// that moment cannot be replaced) is tried again: a lost message would leave the peer waiting out
+// its limit.
 inline void Write(const std::string& path, const std::string& text) {
   const std::string temporary = path + ".partial";
   std::ofstream(temporary, std::ios::binary) << text << kEnd;
-  std::error_code ignored;
-  std::filesystem::rename(temporary, path, ignored);
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+  std::error_code error;
+  for (int tries = 1;; ++tries) {
+    std::filesystem::rename(temporary, path, error);
+    if (!error || std::chrono::steady_clock::now() > deadline) break;
+    if (tries == 1)
+      std::fprintf(stderr, "handshake: %s: %s, trying again\n", path.c_str(),
+                   error.message().c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 // The file's text once all of it is there; nothing if it is not within the wait limit.
