@@ -13,14 +13,13 @@ import ctypes
 import threading
 import time
 import weakref
-from types import TracebackType
 from typing import TYPE_CHECKING, Any, Iterator, Optional
 
 import numpy as np
 from numpy.typing import NDArray
 
 from . import _native, images
-from ._closing import ClosingOnCollection
+from ._closing import Closing, ClosingOnCollection
 from .errors import QuorixTimeoutError, ReleasedError, make_error
 
 if TYPE_CHECKING:
@@ -34,7 +33,7 @@ _RELEASE_GRACE_S = 30.0
 _abandoned: list[NDArray[np.uint8]] = []
 
 
-class Frame:
+class Frame(Closing):
     """One frame of a stream.
 
     Attributes:
@@ -90,15 +89,8 @@ class Frame:
             if stream is not None:
                 stream._requeue(self._address)
 
-    def __enter__(self) -> "Frame":
-        return self
-
-    def __exit__(
-        self,
-        kind: Optional[type[BaseException]],
-        value: Optional[BaseException],
-        traceback: Optional[TracebackType],
-    ) -> None:
+    def close(self) -> None:
+        """The same as :meth:`release`: leaving a ``with`` block gives the buffer back."""
         self.release()
 
     def __repr__(self) -> str:
