@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <random>
 #include <thread>
@@ -144,6 +145,16 @@ Scenario MakeScenario(const Case& c, std::mt19937& random, bool wild_untoned = f
   return s;
 }
 
+// A pool of `threads` threads kept for the whole test program: every conversion below gets a
+// fresh workspace, but starting thousands of threads for them would make the test slow (under
+// Wine especially) without finding anything more.
+std::shared_ptr<WorkerPool> PoolOf(int32_t threads) {
+  static std::shared_ptr<WorkerPool> pools[8];
+  std::shared_ptr<WorkerPool>& pool = pools[threads];
+  if (pool == nullptr) pool = std::make_shared<WorkerPool>(threads);
+  return pool;
+}
+
 // The finished image of the scenario's mode, converted on `path` with `threads` threads.
 std::vector<uint8_t> Convert(const Scenario& s, KernelPath path, int32_t threads) {
   const ScopedKernelPath chosen(path);
@@ -163,7 +174,7 @@ std::vector<uint8_t> Convert(const Scenario& s, KernelPath path, int32_t threads
     }
   }
   FilterSettings filter = s.filter;
-  ConversionWorkspace workspace(threads);
+  ConversionWorkspace workspace(PoolOf(threads));
   ConversionServices services;
   services.workspace = &workspace;
   // Twice: the second frame reuses the workspace's tables and the work copy.
