@@ -23,8 +23,8 @@ namespace {
 
 // A small capture window keeps colour conversion fast; odd row lengths (70 x 3 bytes) show
 // whether padded rows leak into formats that store unpadded ones.
-constexpr int32_t kWidth = 70;
-constexpr int32_t kHeight = 48;
+constexpr int32_t kReadBackWidth = 70;
+constexpr int32_t kReadBackHeight = 48;
 
 struct ColourMode {
   int32_t bits;
@@ -39,8 +39,8 @@ constexpr ColourMode kModes[] = {{8, 1, false},  {16, 1, true}, {24, 3, false},
 // stand out even through JPEG at quality 20.
 std::vector<uint8_t> BlockyMosaic(bool words) {
   std::vector<uint8_t> raw;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
+  for (int32_t y = 0; y < kReadBackHeight; ++y) {
+    for (int32_t x = 0; x < kReadBackWidth; ++x) {
       const int32_t bx = x / 16, by = y / 16;
       const bool blue_line = y % 2 == 0;
       const bool green = (x % 2 == 1) == blue_line;
@@ -81,16 +81,18 @@ class ImageFilesReadBack : public EmulatedCameraTest {
  protected:
   void SetUp() override {
     EmulatedCameraTest::SetUp();
-    ASSERT_EQ(Quorix_SetCaptureWindowEx(camera_, kWidth, 0, kWidth, kHeight, 0, kHeight), 1);
+    ASSERT_EQ(Quorix_SetCaptureWindowEx(camera_, kReadBackWidth, 0, kReadBackWidth, kReadBackHeight,
+                                        0, kReadBackHeight),
+              1);
   }
 
   FinishedImage SnapShot(const ColourMode& mode) {
-    FinishedImage image{mode, RowBytes(kWidth, mode.bits), {}};
+    FinishedImage image{mode, RowBytes(kReadBackWidth, mode.bits), {}};
     const std::vector<uint8_t> raw = BlockyMosaic(mode.ten_bit);
     EXPECT_EQ(QuorixEmu_SetRawFrame(0, raw.data(), static_cast<uint32_t>(raw.size())), 1);
     EXPECT_EQ(Quorix_SetColorMode(camera_, mode.bits), 1);
     EXPECT_EQ(Quorix_SnapShot(camera_, nullptr, 0, 1), 1);
-    image.bytes.resize(static_cast<size_t>(image.stride) * kHeight);
+    image.bytes.resize(static_cast<size_t>(image.stride) * kReadBackHeight);
     EXPECT_EQ(
         Quorix_GetImage(camera_, image.bytes.data(), static_cast<int32_t>(image.bytes.size()), 1),
         1);
@@ -107,8 +109,8 @@ void ExpectBmp(const std::string& path, const FinishedImage& image) {
   EXPECT_EQ(bmp.pixel_offset, offset);
   EXPECT_EQ(bmp.actual_size, offset + image.bytes.size());
   EXPECT_EQ(bmp.file_size_field, bmp.actual_size);
-  EXPECT_EQ(bmp.width, kWidth);
-  EXPECT_EQ(bmp.height, kHeight);
+  EXPECT_EQ(bmp.width, kReadBackWidth);
+  EXPECT_EQ(bmp.height, kReadBackHeight);
   EXPECT_EQ(bmp.planes, 1);
   EXPECT_EQ(bmp.bit_count, image.mode.bits);
   EXPECT_EQ(bmp.compression, 0u);
@@ -122,10 +124,10 @@ void ExpectBmp(const std::string& path, const FinishedImage& image) {
     }
   }
   // Bottom-up: the first stored row is the frame's last line.
-  const size_t row_bytes = static_cast<size_t>(kWidth) * (image.mode.bits / 8);
-  for (int32_t i = 0; i < kHeight; ++i) {
+  const size_t row_bytes = static_cast<size_t>(kReadBackWidth) * (image.mode.bits / 8);
+  for (int32_t i = 0; i < kReadBackHeight; ++i) {
     const uint8_t* memory_row =
-        image.bytes.data() + static_cast<size_t>(kHeight - 1 - i) * image.stride;
+        image.bytes.data() + static_cast<size_t>(kReadBackHeight - 1 - i) * image.stride;
     ASSERT_EQ(std::memcmp(bmp.stored_rows[static_cast<size_t>(i)].data(), memory_row, row_bytes), 0)
         << "stored row " << i;
   }
@@ -134,7 +136,7 @@ void ExpectBmp(const std::string& path, const FinishedImage& image) {
 // PNG and TIFF: samples exact, 10-bit values x 64, red first; the fourth channel is PNG's
 // opaque alpha, TIFF's copy of the pipeline's unwritten fourth byte (0) or an opaque 16-bit one.
 void ExpectLossless(const Picture& picture, const FinishedImage& image, bool png,
-                    int32_t width = kWidth, int32_t height = kHeight) {
+                    int32_t width = kReadBackWidth, int32_t height = kReadBackHeight) {
   ASSERT_TRUE(picture.ok);
   ASSERT_EQ(picture.width, static_cast<uint32_t>(width));
   ASSERT_EQ(picture.height, static_cast<uint32_t>(height));
@@ -163,13 +165,13 @@ void ExpectLossless(const Picture& picture, const FinishedImage& image, bool png
 void ExpectJpeg(const Picture& picture, const FinishedImage& image, double tolerance) {
   ASSERT_TRUE(picture.ok);
   EXPECT_TRUE(picture.progressive);
-  EXPECT_EQ(picture.width, static_cast<uint32_t>(kWidth));
-  EXPECT_EQ(picture.height, static_cast<uint32_t>(kHeight));
+  EXPECT_EQ(picture.width, static_cast<uint32_t>(kReadBackWidth));
+  EXPECT_EQ(picture.height, static_cast<uint32_t>(kReadBackHeight));
   const int channels = image.mode.channels == 1 ? 1 : 3;
   ASSERT_EQ(picture.channels, channels);
   double error = 0, flipped = 0, swapped = 0;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
+  for (int32_t y = 0; y < kReadBackHeight; ++y) {
+    for (int32_t x = 0; x < kReadBackWidth; ++x) {
       for (int c = 0; c < channels; ++c) {
         const auto expected = [&](int32_t row, int channel) {
           const uint16_t v = image.Sample(x, row, MemoryChannel(channel, channels));
@@ -177,12 +179,12 @@ void ExpectJpeg(const Picture& picture, const FinishedImage& image, double toler
         };
         const int got = picture.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y), c);
         error += std::abs(got - expected(y, c));
-        flipped += std::abs(got - expected(kHeight - 1 - y, c));
+        flipped += std::abs(got - expected(kReadBackHeight - 1 - y, c));
         swapped += std::abs(got - expected(y, channels == 1 ? c : 2 - c));
       }
     }
   }
-  const double samples = static_cast<double>(kWidth) * kHeight * channels;
+  const double samples = static_cast<double>(kReadBackWidth) * kReadBackHeight * channels;
   error /= samples;
   flipped /= samples;
   swapped /= samples;

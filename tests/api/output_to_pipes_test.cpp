@@ -24,8 +24,8 @@
 namespace quorix::test {
 namespace {
 
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 48;
+constexpr int32_t kPipedWidth = 64;
+constexpr int32_t kPipedHeight = 48;
 constexpr auto kHang = std::chrono::seconds(20);  // far beyond any save of this small picture
 
 // Reads a FIFO from before the writer comes until the writer closes it. The read end is open
@@ -75,7 +75,9 @@ class OutputToPipes : public EmulatedCameraTest {
  protected:
   void SetUp() override {
     EmulatedCameraTest::SetUp();
-    ASSERT_EQ(Quorix_SetCaptureWindowEx(camera_, kWidth, 0, kWidth, kHeight, 0, kHeight), 1);
+    ASSERT_EQ(Quorix_SetCaptureWindowEx(camera_, kPipedWidth, 0, kPipedWidth, kPipedHeight, 0,
+                                        kPipedHeight),
+              1);
     ASSERT_EQ(Quorix_SetColorMode(camera_, 24), 1);
     fifo_ = folder_.Path("pipe");
     ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0) << std::strerror(errno);
@@ -109,7 +111,7 @@ const Format kFormats[] = {
 
 TEST_F(OutputToPipes, ImagesAreRefusedWithoutAReaderAndReachOne) {
   ASSERT_EQ(Quorix_SnapShot(camera_, nullptr, 0, 1), 1);
-  const size_t raw_bytes = static_cast<size_t>(RowBytes(kWidth, 24)) * kHeight;
+  const size_t raw_bytes = static_cast<size_t>(RowBytes(kPipedWidth, 24)) * kPipedHeight;
   for (const Format& format : kFormats) {
     SCOPED_TRACE(format.code);
     EXPECT_EQ(WithoutHanging([&] { return Quorix_SaveImage(camera_, fifo_.c_str(), format.code); }),
@@ -145,7 +147,7 @@ TEST_F(OutputToPipes, ARecordingIsRefusedWithoutAReaderAndStreamsToOne) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // pacing only: some frames
   EXPECT_EQ(Quorix_StopPreview(camera_), 1);
   const std::vector<uint8_t> bytes = reader.Finish();
-  const size_t frame_bytes = static_cast<size_t>(RowBytes(kWidth, 24)) * kHeight;
+  const size_t frame_bytes = static_cast<size_t>(RowBytes(kPipedWidth, 24)) * kPipedHeight;
   ASSERT_GT(bytes.size(), frame_bytes);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "AVI ");

@@ -24,9 +24,9 @@ namespace {
 
 // A small capture window keeps frames small; 70 x 3 bytes per row is not a multiple of 4, so
 // padding in the frames would show.
-constexpr int32_t kWidth = 70;
-constexpr int32_t kHeight = 48;
-constexpr uint32_t kFrameBytes = kWidth * kHeight * 3;  // S
+constexpr int32_t kClipWidth = 70;
+constexpr int32_t kClipHeight = 48;
+constexpr uint32_t kFrameBytes = kClipWidth * kClipHeight * 3;  // S
 constexpr int32_t kHeaderBytes = 232;
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -55,8 +55,8 @@ std::vector<uint8_t> ExpectedHeader(const AviFile& avi, uint32_t frames) {
   Put32(h, 48, frames);
   Put32(h, 56, 1);
   Put32(h, 60, chunk);
-  Put32(h, 64, kWidth);
-  Put32(h, 68, kHeight);
+  Put32(h, 64, kClipWidth);
+  Put32(h, 68, kClipHeight);
   PutTag(h, 88, "LIST");
   Put32(h, 92, 124);
   PutTag(h, 96, "strl");
@@ -71,8 +71,8 @@ std::vector<uint8_t> ExpectedHeader(const AviFile& avi, uint32_t frames) {
   PutTag(h, 172, "strf");
   Put32(h, 176, 40);
   Put32(h, 180, 40);
-  Put32(h, 184, kWidth);
-  Put32(h, 188, kHeight);
+  Put32(h, 184, kClipWidth);
+  Put32(h, 188, kClipHeight);
   h[192] = 1;   // planes
   h[194] = 24;  // bit count
   PutTag(h, 220, "LIST");
@@ -144,7 +144,8 @@ void ExpectFfprobeReads(const std::string& path, size_t frames) {
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
   pclose(pipe);
-  EXPECT_EQ(output, "width=" + std::to_string(kWidth) + "\nheight=" + std::to_string(kHeight) +
+  EXPECT_EQ(output, "width=" + std::to_string(kClipWidth) +
+                        "\nheight=" + std::to_string(kClipHeight) +
                         "\nnb_read_frames=" + std::to_string(frames) + "\n");
 #endif
 }
@@ -154,12 +155,14 @@ class Recording : public EmulatedCameraTest {
   void SetUp() override {
     EmulatedCameraTest::SetUp();
     Quorix_SetPreviewWindow(camera_, nullptr, 0, 0, 0, 0);
-    ASSERT_EQ(Quorix_SetCaptureWindowEx(camera_, kWidth, 0, kWidth, kHeight, 0, kHeight), 1);
+    ASSERT_EQ(
+        Quorix_SetCaptureWindowEx(camera_, kClipWidth, 0, kClipWidth, kClipHeight, 0, kClipHeight),
+        1);
   }
 
   // Every frame the same: a random 10-bit (or 8-bit) mosaic.
   void DeliverFixedFrames(bool words) {
-    std::vector<uint8_t> raw(static_cast<size_t>(kWidth) * kHeight * (words ? 2 : 1));
+    std::vector<uint8_t> raw(static_cast<size_t>(kClipWidth) * kClipHeight * (words ? 2 : 1));
     uint32_t state = 12345;
     for (size_t i = 0; i < raw.size(); i += words ? 2 : 1) {
       state = state * 1103515245u + 12345u;
@@ -207,10 +210,10 @@ class Recording : public EmulatedCameraTest {
 std::vector<uint8_t> ExpectedFrame(const std::vector<uint8_t>& image, int32_t bits) {
   const bool ten_bit = bits == 16 || bits == 48 || bits == 64;
   const int channels = bits == 8 || bits == 16 ? 1 : 3;
-  const int32_t stride = RowBytes(kWidth, bits);
+  const int32_t stride = RowBytes(kClipWidth, bits);
   std::vector<uint8_t> frame;
-  for (int32_t row = kHeight - 1; row >= 0; --row) {
-    for (int32_t x = 0; x < kWidth; ++x) {
+  for (int32_t row = kClipHeight - 1; row >= 0; --row) {
+    for (int32_t x = 0; x < kClipWidth; ++x) {
       for (int c = 0; c < 3; ++c) {
         const size_t at = static_cast<size_t>(row) * stride + static_cast<size_t>(x) * (bits / 8) +
                           static_cast<size_t>(channels == 1 ? 0 : c) * (ten_bit ? 2 : 1);
@@ -237,7 +240,7 @@ TEST_F(Recording, EveryColourModeRecordsItsTimeIntoAFinishedFile) {
     EXPECT_LE(rate, avi.frames.size() * 100000 / kDurationMs);
 
     // Every delivered frame is the same, so every recorded frame is the last finished image.
-    std::vector<uint8_t> image(static_cast<size_t>(RowBytes(kWidth, bits)) * kHeight);
+    std::vector<uint8_t> image(static_cast<size_t>(RowBytes(kClipWidth, bits)) * kClipHeight);
     ASSERT_EQ(Quorix_GetImage(camera_, image.data(), static_cast<int32_t>(image.size()), 1), 1);
     const std::vector<uint8_t> expected = ExpectedFrame(image, bits);
     for (const AviFile::Chunk& chunk : avi.frames) {

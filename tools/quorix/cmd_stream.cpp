@@ -26,7 +26,7 @@ QuorixExtStreamStatistics ReadStatistics(QuorixHandle h) {
 }
 
 // Buffers the tool lets the library fill: enough to ride out a moment's hold-up of this thread.
-constexpr int32_t kQueuedBuffers = 8;
+constexpr int32_t kStreamQueuedBuffers = 8;
 
 // Where --raw sends frames: a file, or standard output for "-" (then every text goes to stderr).
 class RawOutput {
@@ -138,7 +138,7 @@ int RunStream(const SessionOptions& session_options, const StreamOptions& option
   if (!options.capture.color_modes.empty()) ApplyColorMode(session, options.capture.color_modes[0]);
   const int32_t clock = QuorixExt_GetClock(h);
 
-  QueuedStream stream(session, kQueuedBuffers, options.every_frame);
+  QueuedStream stream(session, kStreamQueuedBuffers, options.every_frame);
   const auto start = Clock::now();
   auto last_print = start;
   const bool terminal = OutputIsTerminal() && text == stdout;

@@ -17,7 +17,7 @@ namespace {
 // The frame queue waits in slices, so that the whole wait per frame may exceed what one call
 // takes.
 constexpr int32_t kWaitSliceMs = 1000;
-constexpr int32_t kQueuedBuffers = 4;
+constexpr int32_t kTriggerQueuedBuffers = 4;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ int RunTrigger(const SessionOptions& session_options, const TriggerOptions& opti
   Session session(session_options);
   ApplyCaptureOptions(session, options.capture);
   if (!options.capture.color_modes.empty()) ApplyColorMode(session, options.capture.color_modes[0]);
-  QueuedStream stream(session, kQueuedBuffers, true, CaptureStart::kTrigger);
+  QueuedStream stream(session, kTriggerQueuedBuffers, true, CaptureStart::kTrigger);
   if (!options.json) {
     std::printf("%s %lld frame%s, up to %.1f s each\n",
                 session.emulated() ? "software trigger (emulated camera):"
