@@ -167,10 +167,10 @@ std::vector<uint8_t> Convert(const Scenario& s, KernelPath path, int32_t threads
   ConversionServices services;
   services.workspace = &workspace;
   // Twice: the second frame reuses the workspace's tables and the work copy.
-  ConvertCameraFrame(s.mode, filter, s.analog, buffers, services);
+  StoreFrameMeasurements(ConvertCameraFrame(s.mode, filter, s.analog, buffers, services), filter);
   std::memcpy(raw.bits(), s.raw.data(), s.raw.size());
   filter = s.filter;
-  ConvertCameraFrame(s.mode, filter, s.analog, buffers, services);
+  StoreFrameMeasurements(ConvertCameraFrame(s.mode, filter, s.analog, buffers, services), filter);
   return {finished.bits(), finished.bits() + finished.byte_count()};
 }
 
@@ -242,13 +242,16 @@ TEST(KernelPaths, FramesAfterTheFirstAllocateNothing) {
     ConversionWorkspace workspace(3);
     ConversionServices services;
     services.workspace = &workspace;
-    ConvertCameraFrame(mode, s.filter, s.analog, buffers, services);
-    if (ActiveFastKernels() == nullptr) continue;  // the references make their tables per call
+    StoreFrameMeasurements(ConvertCameraFrame(mode, s.filter, s.analog, buffers, services),
+                           s.filter);
+    if (ActiveKernelPath() == KernelPath::kReference)
+      continue;  // the references make their tables per call
     g_allocations = 0;
     g_count_allocations = true;
     for (int32_t frame = 0; frame < 3; ++frame) {
       std::memcpy(raw.bits(), s.raw.data(), s.raw.size());
-      ConvertCameraFrame(mode, s.filter, s.analog, buffers, services);
+      StoreFrameMeasurements(ConvertCameraFrame(mode, s.filter, s.analog, buffers, services),
+                             s.filter);
     }
     g_count_allocations = false;
     EXPECT_EQ(g_allocations.load(), 0) << "mode " << mode;

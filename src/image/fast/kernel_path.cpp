@@ -37,19 +37,6 @@ KernelPath ActiveKernelPath() {
   return static_cast<KernelPath>(CurrentPath().load(std::memory_order_relaxed));
 }
 
-const fast::KernelSet* ActiveFastKernels() {
-  switch (ActiveKernelPath()) {
-    case KernelPath::kBaseline:
-      return &fast::BaselineKernels();
-#if defined(__x86_64__) || defined(__i386__)
-    case KernelPath::kAvx2:
-      return &fast::Avx2Kernels();
-#endif
-    default:
-      return nullptr;
-  }
-}
-
 bool KernelPathSupported(KernelPath path) {
   switch (path) {
     case KernelPath::kReference:
