@@ -34,13 +34,6 @@ void InBands(ConversionWorkspace& workspace, int32_t rows, const Step& step) {
   InNumberedBands(workspace, rows, [&](int32_t first, int32_t end, int32_t) { step(first, end); });
 }
 
-SampleFormat SampleFormatOfMode(int32_t color_mode) {
-  static constexpr SampleFormat kFormats[6] = {SampleFormat::kGray8,   SampleFormat::kGray16,
-                                               SampleFormat::kColor8,  SampleFormat::kColor8,
-                                               SampleFormat::kColor16, SampleFormat::kColor16};
-  return kFormats[color_mode];
-}
-
 // Output rows the fused tone-and-sharpen pass sharpens at a time; its window holds their toned
 // rows and the two above and one below them, small enough to stay in the core's cache.
 constexpr int32_t kSharpenPieceRows = 16;

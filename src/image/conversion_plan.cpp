@@ -8,35 +8,26 @@
 namespace quorix {
 namespace {
 
-constexpr ConversionPlan kReferencePlan{KernelPath::kReference,
-                                        nullptr,
-                                        nullptr,
-                                        reference_path::Mirror,
-                                        reference_path::MeasureWhiteBalance,
-                                        reference_path::Demosaic,
-                                        reference_path::FinishPicture};
-
-ConversionPlan WithKernels(ConversionPlan plan, KernelPath path, const fast::KernelSet* fast,
-                           const PixelKernelSet& kernels) {
-  plan.path = path;
-  plan.fast = fast;
-  plan.kernels = &kernels;
-  return plan;
+ConversionPlan ReferencePlan() {
+  return {KernelPath::kReference,
+          nullptr,
+          &ReferencePixelKernels(),
+          reference_path::Mirror,
+          reference_path::MeasureWhiteBalance,
+          reference_path::Demosaic,
+          reference_path::FinishPicture};
 }
 
-const ConversionPlan& ReferencePlan() {
-  static const ConversionPlan plan =
-      WithKernels(kReferencePlan, KernelPath::kReference, nullptr, ReferencePixelKernels());
-  return plan;
+ConversionPlan BandedPlan(KernelPath path, const fast::KernelSet& set,
+                          const PixelKernelSet& kernels) {
+  return {path,
+          &set,
+          &kernels,
+          banded_path::Mirror,
+          banded_path::MeasureWhiteBalance,
+          banded_path::Demosaic,
+          banded_path::FinishPicture};
 }
-
-constexpr ConversionPlan kBandedPlan{KernelPath::kBaseline,
-                                     nullptr,
-                                     nullptr,
-                                     banded_path::Mirror,
-                                     banded_path::MeasureWhiteBalance,
-                                     banded_path::Demosaic,
-                                     banded_path::FinishPicture};
 
 bool SameFormat(const CImageBuffer& a, const CImageBuffer& b) {
   return a.width() == b.width() && a.height() == b.height() &&
@@ -46,26 +37,27 @@ bool SameFormat(const CImageBuffer& a, const CImageBuffer& b) {
 }  // namespace
 
 const ConversionPlan& PlanForPath(KernelPath path) {
-  if (!KernelPathSupported(path)) return ReferencePlan();
+  static const ConversionPlan reference = ReferencePlan();
+  if (!KernelPathSupported(path)) return reference;
   switch (path) {
     case KernelPath::kReference:
-      return ReferencePlan();
+      return reference;
     case KernelPath::kBaseline: {
-      static const ConversionPlan plan = WithKernels(
-          kBandedPlan, KernelPath::kBaseline, &fast::BaselineKernels(), BaselinePixelKernels());
-      return plan;
+      static const ConversionPlan baseline =
+          BandedPlan(KernelPath::kBaseline, fast::BaselineKernels(), BaselinePixelKernels());
+      return baseline;
     }
     case KernelPath::kAvx2: {
 #if defined(__x86_64__) || defined(__i386__)
-      static const ConversionPlan plan =
-          WithKernels(kBandedPlan, KernelPath::kAvx2, &fast::Avx2Kernels(), Avx2PixelKernels());
-      return plan;
+      static const ConversionPlan avx2 =
+          BandedPlan(KernelPath::kAvx2, fast::Avx2Kernels(), Avx2PixelKernels());
+      return avx2;
 #else
-      return ReferencePlan();
+      break;
 #endif
     }
   }
-  return ReferencePlan();
+  return reference;
 }
 
 const ConversionPlan& ActiveConversionPlan() {

@@ -18,8 +18,8 @@ struct AdjustmentKernels {
   PixelKernel gamma, contrast, sharpness, brightness;
 };
 
-// Mode 0 (8-bit gray), mode 1 (16-bit gray), modes 2 and 3 (8-bit channels), modes 4 and 5
-// (16-bit channels): each kernel takes the pixel size from the runner.
+// By sample format (8-bit gray, 16-bit gray, 8-bit colour, 16-bit colour): each kernel takes the
+// pixel size from the runner.
 const AdjustmentKernels& KernelsForMode(int32_t color_mode) {
   static constexpr AdjustmentKernels kVariants[4] = {
       {Gamma8, Contrast8, Sharpness8, Brightness8},
@@ -27,8 +27,7 @@ const AdjustmentKernels& KernelsForMode(int32_t color_mode) {
       {GammaColor24, ContrastColor24, SharpnessColor24, BrightnessColor24},
       {GammaColor48, ContrastColor48, SharpnessColor48, BrightnessColor48},
   };
-  static constexpr int32_t kVariantOfMode[6] = {0, 1, 2, 2, 3, 3};
-  return kVariants[kVariantOfMode[color_mode]];
+  return kVariants[static_cast<int32_t>(SampleFormatOfMode(color_mode))];
 }
 
 // Steps 5 to 9, in place on the finished image.
