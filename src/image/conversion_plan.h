@@ -1,6 +1,7 @@
 // The conversion plan: for one kernel path, the function that does each step of a frame's
-// conversion. It is chosen once (per capture preparation, or per frame for a caller without one)
-// and the steps never ask for the path again, so that a frame runs one path throughout.
+// conversion. A caller may choose it once and hand it in with every frame (a capture, when it is
+// prepared); otherwise each conversion takes the active path's once at its start. The steps never
+// ask for the path again, so that a frame runs one path throughout.
 //
 // The reference path runs each step over the whole picture with the plain kernels, one step after
 // the other. The optimised paths run the steps in row bands on the workspace's threads, sum the
