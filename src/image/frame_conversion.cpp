@@ -1,7 +1,7 @@
 #include "image/frame_conversion.h"
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 
 #include "image/adjust/adjust_kernels.h"
 #include "image/adjust/auto_iris.h"
@@ -25,8 +25,8 @@ class ConversionRun {
   explicit ConversionRun(const ConversionServices& services)
       : plan_(services.plan != nullptr ? *services.plan : ActiveConversionPlan()),
         auto_iris_(services.auto_iris) {
-    if (services.workspace == nullptr) own_workspace_.emplace(1);
-    workspace_ = services.workspace != nullptr ? services.workspace : &*own_workspace_;
+    if (services.workspace == nullptr) own_workspace_ = std::make_unique<ConversionWorkspace>(1);
+    workspace_ = services.workspace != nullptr ? services.workspace : own_workspace_.get();
   }
 
   const ConversionPlan& plan() const { return plan_; }
@@ -36,7 +36,7 @@ class ConversionRun {
  private:
   const ConversionPlan& plan_;
   AutoIrisControl* auto_iris_;
-  std::optional<ConversionWorkspace> own_workspace_;
+  std::unique_ptr<ConversionWorkspace> own_workspace_;
   ConversionWorkspace* workspace_;
 };
 
