@@ -13,6 +13,7 @@
 
 #include "image/camera_buffers.h"
 #include "image/color_mode.h"
+#include "image/conversion_plan.h"
 #include "image/conversion_workspace.h"
 #include "image/fast/kernel_path.h"
 #include "image/frame_conversion.h"
@@ -144,9 +145,9 @@ Scenario MakeScenario(const Case& c, std::mt19937& random, bool wild_untoned = f
   return s;
 }
 
-// The finished image of the scenario's mode, converted on `path` with `threads` threads.
+// The finished image of the scenario's mode, converted on `path` with `threads` threads: the
+// path's plan is handed in, as a capture does, whatever the active path is.
 std::vector<uint8_t> Convert(const Scenario& s, KernelPath path, int32_t threads) {
-  const ScopedKernelPath chosen(path);
   CameraImageBuffers buffers;
   EXPECT_TRUE(buffers.CreateEmpty());
   const bool words = ColorModeUsesWordSamples(s.mode);
@@ -166,6 +167,7 @@ std::vector<uint8_t> Convert(const Scenario& s, KernelPath path, int32_t threads
   ConversionWorkspace workspace(threads);
   ConversionServices services;
   services.workspace = &workspace;
+  services.plan = &PlanForPath(path);
   // Twice: the second frame reuses the workspace's tables and the work copy.
   StoreFrameMeasurements(ConvertCameraFrame(s.mode, filter, s.analog, buffers, services), filter);
   std::memcpy(raw.bits(), s.raw.data(), s.raw.size());

@@ -10,24 +10,12 @@ namespace quorix {
 
 enum class KernelPath : int32_t { kReference = 0, kBaseline = 1, kAvx2 = 2 };
 
+// The path of this process, settled at the first call.
 KernelPath ActiveKernelPath();
 // Whether this processor (and build) can run the path.
 bool KernelPathSupported(KernelPath path);
 // Every path this machine can run, references first; for tests that compare them.
 int32_t SupportedKernelPaths(KernelPath* paths, int32_t capacity);
-
-// Switches the path for the life of the object (tests); an unsupported path is ignored. Not for
-// use while another thread converts.
-class ScopedKernelPath {
- public:
-  explicit ScopedKernelPath(KernelPath path);
-  ~ScopedKernelPath();
-  ScopedKernelPath(const ScopedKernelPath&) = delete;
-  ScopedKernelPath& operator=(const ScopedKernelPath&) = delete;
-
- private:
-  KernelPath previous_;
-};
 
 const char* KernelPathName(KernelPath path);
 
