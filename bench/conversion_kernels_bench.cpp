@@ -3,6 +3,7 @@
 // 24-bit frame for scale.
 #include <cstring>
 
+#include "image/conversion_plan.h"
 #include "image/conversion_workspace.h"
 #include "image/frame_conversion.h"
 #include "image/kernels/color_to_gray.h"
@@ -54,7 +55,7 @@ struct DemosaicStepRig {
     services.workspace = &workspace;
   }
   void Run() {
-    DemosaicFrame(&dst, &src, filter, analog, services);
+    StoreFrameMeasurements(DemosaicFrame(&dst, &src, filter, analog, services), filter);
     benchmark::ClobberMemory();
   }
 };
@@ -90,18 +91,20 @@ void RegisterScale(const char* name, ScaledPixelKernel kernel, int32_t bpp) {
 }
 
 const bool registered = [] {
-  RegisterDemosaic("Demosaic8/24bpp", DemosaicInner8, DemosaicEdge8, 24, 8);
-  RegisterDemosaic("Demosaic8/32bpp", DemosaicInner8, DemosaicEdge8, 32, 8);
-  RegisterDemosaic("Demosaic16/48bpp", DemosaicInner16, DemosaicEdge16, 48, 16);
-  RegisterDemosaic("Demosaic16/64bpp", DemosaicInner16, DemosaicEdge16, 64, 16);
+  // The kernels of the active path (QUORIX_REFERENCE_KERNELS=1: the plain ones).
+  const PixelKernelSet& kernels = *ActiveConversionPlan().kernels;
+  RegisterDemosaic("Demosaic8/24bpp", kernels.demosaic_inner8, kernels.demosaic_edge8, 24, 8);
+  RegisterDemosaic("Demosaic8/32bpp", kernels.demosaic_inner8, kernels.demosaic_edge8, 32, 8);
+  RegisterDemosaic("Demosaic16/48bpp", kernels.demosaic_inner16, kernels.demosaic_edge16, 48, 16);
+  RegisterDemosaic("Demosaic16/64bpp", kernels.demosaic_inner16, kernels.demosaic_edge16, 64, 16);
   RegisterDemosaicStep("DemosaicStep8/24bpp", 24, 8);
   RegisterDemosaicStep("DemosaicStep16/48bpp", 48, 16);
 #ifdef QUORIX_BENCH_OPENCV
   RegisterPairedDemosaic("Paired/demosaic 8-bit vs OpenCV", 24, 8);
   RegisterPairedDemosaic("Paired/demosaic 16-bit vs OpenCV", 48, 16);
 #endif
-  RegisterDemosaic("DemosaicReference8/24bpp", DemosaicInner8Reference, DemosaicEdge8, 24, 8);
-  RegisterKernel("ColorToGray", ColorToGray, 8, 24, NoParams{});
+  RegisterDemosaic("DemosaicReference8/24bpp", DemosaicInner8, kernels.demosaic_edge8, 24, 8);
+  RegisterKernel("ColorToGray", kernels.color_to_gray, 8, 24, NoParams{});
   RegisterKernel("Gray16To8", Gray16To8, 8, 16, NoParams{});
   RegisterKernel("Color32To24", Color32To24, 24, 32, NoParams{});
   RegisterKernel("Color48To24/48bpp", Color48To24, 24, 48, NoParams{});

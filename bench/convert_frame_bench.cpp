@@ -78,7 +78,8 @@ class ConvertFrameRig {
     if (works_in_place()) std::memcpy(raw_->bits(), scene_->bits(), scene_->byte_count());
   }
   void Convert() {
-    ConvertCameraFrame(mode_, filter_, analog_, buffers_, services_);
+    StoreFrameMeasurements(ConvertCameraFrame(mode_, filter_, analog_, buffers_, services_),
+                           filter_);
     benchmark::ClobberMemory();
   }
 

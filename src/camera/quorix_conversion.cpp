@@ -35,20 +35,24 @@ bool CQuorix::CreateImageBuffers() {
 
 void CQuorix::ConvertFrame() {
   if (!HasDevice()) {
-    ConvertCameraFrame(color_mode, filter, analog, buffers_,
-                       ConversionServices{nullptr, {}, &conversion_workspace_});
+    StoreFrameMeasurements(ConvertCameraFrame(color_mode, filter, analog, buffers_,
+                                              ConversionServices{nullptr, &conversion_workspace_}),
+                           filter);
     return;
   }
   CameraAutoIris auto_iris(*this);
-  ConvertCameraFrame(color_mode, filter, analog, buffers_,
-                     ConversionServices{&auto_iris, {}, &conversion_workspace_});
+  StoreFrameMeasurements(ConvertCameraFrame(color_mode, filter, analog, buffers_,
+                                            ConversionServices{&auto_iris, &conversion_workspace_}),
+                         filter);
   // Open dialogs show what white balance, gray gains and automatic exposure changed; they are
   // asked without waiting for their threads.
   open_dialogs_.RefreshAll();
 }
 
 int32_t CQuorix::Demosaic(CImageBuffer* destination, CImageBuffer* source) {
-  return DemosaicFrame(destination, source, filter, analog, ConversionServices{});
+  StoreFrameMeasurements(DemosaicFrame(destination, source, filter, analog, ConversionServices{}),
+                         filter);
+  return 1;
 }
 
 }  // namespace quorix

@@ -18,30 +18,20 @@ constexpr bool IsValidColorMode(int32_t mode) {
   return mode >= 0 && mode <= 5;
 }
 
-// The code for a bit depth of 8, 16, 24, 32, 48 or 64; -1 for any other depth.
-constexpr int32_t ColorModeForDepth(int32_t bits_per_pixel) {
-  switch (bits_per_pixel) {
-    case 8:
-      return kColorModeGray8;
-    case 16:
-      return kColorModeGray16;
-    case 24:
-      return kColorModeColor24;
-    case 32:
-      return kColorModeColor32;
-    case 48:
-      return kColorModeColor48;
-    case 64:
-      return kColorModeColor64;
-    default:
-      return -1;
-  }
-}
+// Bits per pixel of each mode's finished image, by code.
+inline constexpr int32_t kColorModeBits[6] = {8, 16, 24, 32, 48, 64};
 
 // Bits per pixel of the finished image; 0 for an unknown code.
 constexpr int32_t ColorModeBitsPerPixel(int32_t mode) {
-  constexpr int32_t kBits[6] = {8, 16, 24, 32, 48, 64};
-  return IsValidColorMode(mode) ? kBits[mode] : 0;
+  return IsValidColorMode(mode) ? kColorModeBits[mode] : 0;
+}
+
+// The code for a bit depth of 8, 16, 24, 32, 48 or 64; -1 for any other depth.
+constexpr int32_t ColorModeForDepth(int32_t bits_per_pixel) {
+  for (int32_t mode = 0; mode < 6; ++mode) {
+    if (kColorModeBits[mode] == bits_per_pixel) return mode;
+  }
+  return -1;
 }
 
 // Significant bits that the camera reports for a mode (10-bit samples); -1 for an unknown code.

@@ -26,6 +26,14 @@ struct ToneCurve {
 // colour. Their gamma curves differ slightly (the 8-bit colour one limits its exponent).
 enum class SampleFormat : int32_t { kGray8, kGray16, kColor8, kColor16 };
 
+// The sample format of a colour mode's finished image (a valid code, 0 to 5).
+constexpr SampleFormat SampleFormatOfMode(int32_t color_mode) {
+  constexpr SampleFormat kFormats[6] = {SampleFormat::kGray8,   SampleFormat::kGray16,
+                                        SampleFormat::kColor8,  SampleFormat::kColor8,
+                                        SampleFormat::kColor16, SampleFormat::kColor16};
+  return kFormats[color_mode];
+}
+
 class ConversionWorkspace {
  public:
   // With a pool of its own of `threads` threads.

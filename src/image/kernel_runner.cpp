@@ -108,4 +108,16 @@ int32_t RunScaledKernel(CImageBuffer* destination, ScaledPixelKernel kernel,
   return kernel(args);
 }
 
+KernelArgs WholeImage(CImageBuffer& destination, const CImageBuffer& source) {
+  KernelArgs args;
+  args.dst = destination.bits();
+  args.src = source.bits();
+  args.src_rect = {0, 0, source.width(), source.height()};
+  args.dst_bytes_per_pixel = destination.bytes_per_pixel();
+  args.src_bytes_per_pixel = source.bytes_per_pixel();
+  args.dst_stride = destination.stride();
+  args.src_stride = source.stride();
+  return args;
+}
+
 }  // namespace quorix

@@ -27,4 +27,8 @@ inline int32_t RunKernel(CImageBuffer* destination, PixelKernel kernel, const CI
   return RunKernel(destination, kernel, source, nullptr, 0, 0, params, extra);
 }
 
+// Kernel arguments over the whole of two buffers of one size, as RunKernel hands them over, for
+// steps that call a kernel on row ranges themselves.
+KernelArgs WholeImage(CImageBuffer& destination, const CImageBuffer& source);
+
 }  // namespace quorix

@@ -77,7 +77,8 @@ TEST_P(PixelPath, ASnapshotIsThePipelineAppliedToTheDeliveredFrame) {
   ASSERT_EQ(reference.work_copy->CreateLike(finished), 1);
   FilterSettings filter;
   SetTypicalFilter(filter);
-  ConvertCameraFrame(mode, filter, camera.analog, reference, ConversionServices{});
+  StoreFrameMeasurements(
+      ConvertCameraFrame(mode, filter, camera.analog, reference, ConversionServices{}), filter);
 
   const int32_t size = finished->height() * finished->stride();
   std::vector<uint8_t> image(static_cast<size_t>(size));

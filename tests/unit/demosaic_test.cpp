@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/bayer_layout.h"
+#include "image/conversion_plan.h"
 #include "image/fast/kernel_path.h"
 #include "image/image_buffer.h"
 #include "image/kernel_runner.h"
@@ -85,11 +86,16 @@ Pixel PixelAt(const CImageBuffer& colour, int32_t row, int32_t column) {
   return {LoadSample16(p), LoadSample16(p + 2), LoadSample16(p + 4)};
 }
 
-// Runs the interior and then the edge kernel, as the conversion does.
+// Runs the interior and then the edge kernel of the active path, as the conversion does.
 void RunDemosaic(CImageBuffer& colour, CImageBuffer& raw, DemosaicParams params) {
   const bool wide = raw.bits_per_pixel() == 16;
-  EXPECT_EQ(RunKernel(&colour, wide ? DemosaicInner16 : DemosaicInner8, &raw, &params), 1);
-  EXPECT_EQ(RunKernel(&colour, wide ? DemosaicEdge16 : DemosaicEdge8, &raw, &params), 1);
+  const PixelKernelSet& kernels = *ActiveConversionPlan().kernels;
+  EXPECT_EQ(
+      RunKernel(&colour, wide ? kernels.demosaic_inner16 : kernels.demosaic_inner8, &raw, &params),
+      1);
+  EXPECT_EQ(
+      RunKernel(&colour, wide ? kernels.demosaic_edge16 : kernels.demosaic_edge8, &raw, &params),
+      1);
 }
 
 struct Size {
@@ -244,7 +250,7 @@ TEST(Demosaic, OptimisedKernelsMatchTheReferencesBitForBit) {
   KernelPath paths[3];
   const int32_t path_count = SupportedKernelPaths(paths, 3);
   for (int32_t p = 0; p < path_count; ++p) {
-    const ScopedKernelPath path(paths[p]);
+    const PixelKernelSet& kernels = *PlanForPath(paths[p]).kernels;
     SCOPED_TRACE(KernelPathName(paths[p]));
     std::mt19937 random(99);
     const Size sizes[] = {{5, 5},   {6, 9},   {9, 8},    {31, 17}, {36, 8},
@@ -269,9 +275,12 @@ TEST(Demosaic, OptimisedKernelsMatchTheReferencesBitForBit) {
               fast.bits()[i] = reference.bits()[i] = static_cast<uint8_t>(random());
             }
             const bool wide = bits == 16;
-            RunKernel(&fast, wide ? DemosaicInner16 : DemosaicInner8, &mosaic.raw, &params);
-            RunKernel(&reference, wide ? DemosaicInner16Reference : DemosaicInner8Reference,
-                      &mosaic.raw, &params);
+            RunKernel(&fast, wide ? kernels.demosaic_inner16 : kernels.demosaic_inner8, &mosaic.raw,
+                      &params);
+            RunKernel(&fast, wide ? kernels.demosaic_edge16 : kernels.demosaic_edge8, &mosaic.raw,
+                      &params);
+            RunKernel(&reference, wide ? DemosaicInner16 : DemosaicInner8, &mosaic.raw, &params);
+            RunKernel(&reference, wide ? DemosaicEdge16 : DemosaicEdge8, &mosaic.raw, &params);
             ASSERT_EQ(std::memcmp(fast.bits(), reference.bits(), fast.byte_count()), 0)
                 << size.width << "x" << size.height << " mode " << mode << " bits " << bits;
           }

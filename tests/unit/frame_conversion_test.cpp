@@ -40,7 +40,6 @@ class Pipeline : public testing::Test {
     filter.bayer_gain_red = 100;
     filter.bayer_gain_green = 100;
     filter.bayer_gain_blue = 100;
-    services.refresh_image_dialog = [this] { ++refreshes; };
   }
 
   void Prepare(int32_t mode, int32_t width, int32_t height) {
@@ -82,7 +81,14 @@ class Pipeline : public testing::Test {
     });
   }
 
-  void Convert() { ConvertCameraFrame(color_mode, filter, analog, buffers, services); }
+  // Stores what the frame measured, as the camera does, and counts the frames that measured
+  // (after which the camera refreshes its dialogs).
+  void Convert() {
+    const FrameMeasurements measured =
+        ConvertCameraFrame(color_mode, filter, analog, buffers, services);
+    if (measured.any()) ++refreshes;
+    StoreFrameMeasurements(measured, filter);
+  }
 
   CameraImageBuffers buffers;
   FilterSettings filter;
@@ -356,13 +362,14 @@ TEST_F(Pipeline, RawFramesAreSpreadToTheStrideOnlyWhenNeeded) {
 }
 
 TEST_F(Pipeline, UnknownModesAndMissingFramesAreLeftAlone) {
-  ConvertCameraFrame(6, filter, analog, buffers, services);
-  ConvertCameraFrame(-1, filter, analog, buffers, services);
-  ConvertCameraFrame(2, filter, analog, buffers, services);  // no buffers made yet
+  EXPECT_FALSE(ConvertCameraFrame(6, filter, analog, buffers, services).any());
+  EXPECT_FALSE(ConvertCameraFrame(-1, filter, analog, buffers, services).any());
+  // No buffers made yet.
+  EXPECT_FALSE(ConvertCameraFrame(2, filter, analog, buffers, services).any());
   // A colour mode whose colour buffer was never made converts nothing and writes nowhere.
   ASSERT_EQ(buffers.raw8->Create(8, 6, 8), 1);
   filter.gamma = 150;
-  ConvertCameraFrame(3, filter, analog, buffers, services);
+  static_cast<void>(ConvertCameraFrame(3, filter, analog, buffers, services));
   EXPECT_TRUE(buffers.color32->empty());
 }
 

@@ -14,6 +14,7 @@
 
 #include "image/camera_buffers.h"
 #include "image/color_mode.h"
+#include "image/conversion_plan.h"
 #include "image/conversion_workspace.h"
 #include "image/fast/kernel_path.h"
 #include "image/frame_conversion.h"
@@ -155,9 +156,9 @@ std::shared_ptr<WorkerPool> PoolOf(int32_t threads) {
   return pool;
 }
 
-// The finished image of the scenario's mode, converted on `path` with `threads` threads.
+// The finished image of the scenario's mode, converted on `path` with `threads` threads: the
+// path's plan is handed in, as a capture does, whatever the active path is.
 std::vector<uint8_t> Convert(const Scenario& s, KernelPath path, int32_t threads) {
-  const ScopedKernelPath chosen(path);
   CameraImageBuffers buffers;
   EXPECT_TRUE(buffers.CreateEmpty());
   const bool words = ColorModeUsesWordSamples(s.mode);
@@ -177,11 +178,12 @@ std::vector<uint8_t> Convert(const Scenario& s, KernelPath path, int32_t threads
   ConversionWorkspace workspace(PoolOf(threads));
   ConversionServices services;
   services.workspace = &workspace;
+  services.plan = &PlanForPath(path);
   // Twice: the second frame reuses the workspace's tables and the work copy.
-  ConvertCameraFrame(s.mode, filter, s.analog, buffers, services);
+  StoreFrameMeasurements(ConvertCameraFrame(s.mode, filter, s.analog, buffers, services), filter);
   std::memcpy(raw.bits(), s.raw.data(), s.raw.size());
   filter = s.filter;
-  ConvertCameraFrame(s.mode, filter, s.analog, buffers, services);
+  StoreFrameMeasurements(ConvertCameraFrame(s.mode, filter, s.analog, buffers, services), filter);
   return {finished.bits(), finished.bits() + finished.byte_count()};
 }
 
@@ -253,13 +255,16 @@ TEST(KernelPaths, FramesAfterTheFirstAllocateNothing) {
     ConversionWorkspace workspace(3);
     ConversionServices services;
     services.workspace = &workspace;
-    ConvertCameraFrame(mode, s.filter, s.analog, buffers, services);
-    if (ActiveFastKernels() == nullptr) continue;  // the references make their tables per call
+    StoreFrameMeasurements(ConvertCameraFrame(mode, s.filter, s.analog, buffers, services),
+                           s.filter);
+    if (ActiveKernelPath() == KernelPath::kReference)
+      continue;  // the references make their tables per call
     g_allocations = 0;
     g_count_allocations = true;
     for (int32_t frame = 0; frame < 3; ++frame) {
       std::memcpy(raw.bits(), s.raw.data(), s.raw.size());
-      ConvertCameraFrame(mode, s.filter, s.analog, buffers, services);
+      StoreFrameMeasurements(ConvertCameraFrame(mode, s.filter, s.analog, buffers, services),
+                             s.filter);
     }
     g_count_allocations = false;
     EXPECT_EQ(g_allocations.load(), 0) << "mode " << mode;

@@ -1,8 +1,8 @@
 #include "image/fast/kernel_path.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace quorix {
 namespace {
@@ -26,28 +26,11 @@ KernelPath InitialPath() {
   return ProcessorHasAvx2() ? KernelPath::kAvx2 : KernelPath::kBaseline;
 }
 
-std::atomic<int32_t>& CurrentPath() {
-  static std::atomic<int32_t> path{static_cast<int32_t>(InitialPath())};
-  return path;
-}
-
 }  // namespace
 
 KernelPath ActiveKernelPath() {
-  return static_cast<KernelPath>(CurrentPath().load(std::memory_order_relaxed));
-}
-
-const fast::KernelSet* ActiveFastKernels() {
-  switch (ActiveKernelPath()) {
-    case KernelPath::kBaseline:
-      return &fast::BaselineKernels();
-#if defined(__x86_64__) || defined(__i386__)
-    case KernelPath::kAvx2:
-      return &fast::Avx2Kernels();
-#endif
-    default:
-      return nullptr;
-  }
+  static const KernelPath path = InitialPath();
+  return path;
 }
 
 bool KernelPathSupported(KernelPath path) {
@@ -69,16 +52,6 @@ int32_t SupportedKernelPaths(KernelPath* paths, int32_t capacity) {
     if (KernelPathSupported(path) && count < capacity) paths[count++] = path;
   }
   return count;
-}
-
-ScopedKernelPath::ScopedKernelPath(KernelPath path) : previous_(ActiveKernelPath()) {
-  if (KernelPathSupported(path)) {
-    CurrentPath().store(static_cast<int32_t>(path), std::memory_order_relaxed);
-  }
-}
-
-ScopedKernelPath::~ScopedKernelPath() {
-  CurrentPath().store(static_cast<int32_t>(previous_), std::memory_order_relaxed);
 }
 
 const char* KernelPathName(KernelPath path) {

@@ -1,36 +1,21 @@
 // Which kernels the pipeline runs: the plain reference kernels, or the optimised ones built for
 // the baseline instruction set or for AVX2. Chosen once per process: the best set the processor
 // has, unless QUORIX_REFERENCE_KERNELS=1 asks for the references (the test suite runs both ways).
+// The conversion plan (image/conversion_plan.h) turns the path into the functions of each step.
 #pragma once
 
 #include <cstdint>
-
-#include "image/fast/fast_kernels.h"
 
 namespace quorix {
 
 enum class KernelPath : int32_t { kReference = 0, kBaseline = 1, kAvx2 = 2 };
 
+// The path of this process, settled at the first call.
 KernelPath ActiveKernelPath();
-// The optimised set of the active path; null when the references run.
-const fast::KernelSet* ActiveFastKernels();
 // Whether this processor (and build) can run the path.
 bool KernelPathSupported(KernelPath path);
 // Every path this machine can run, references first; for tests that compare them.
 int32_t SupportedKernelPaths(KernelPath* paths, int32_t capacity);
-
-// Switches the path for the life of the object (tests); an unsupported path is ignored. Not for
-// use while another thread converts.
-class ScopedKernelPath {
- public:
-  explicit ScopedKernelPath(KernelPath path);
-  ~ScopedKernelPath();
-  ScopedKernelPath(const ScopedKernelPath&) = delete;
-  ScopedKernelPath& operator=(const ScopedKernelPath&) = delete;
-
- private:
-  KernelPath previous_;
-};
 
 const char* KernelPathName(KernelPath path);
 

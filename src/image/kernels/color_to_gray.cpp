@@ -2,21 +2,9 @@
 
 #include <cstddef>
 
-#include "image/fast/kernel_path.h"
-
 namespace quorix {
 
 int32_t ColorToGray(const KernelArgs& args) {
-  const fast::KernelSet* kernels = ActiveFastKernels();
-  if (kernels != nullptr && args.dst_bytes_per_pixel == 1 &&
-      (args.src_bytes_per_pixel == 3 || args.src_bytes_per_pixel == 4)) {
-    kernels->color_to_gray(args, 0, args.height());
-    return 1;
-  }
-  return ColorToGrayReference(args);
-}
-
-int32_t ColorToGrayReference(const KernelArgs& args) {
   for (int32_t y = 0; y < args.height(); ++y) {
     const uint8_t* in = args.SourceRow(y);
     uint8_t* out = args.DestinationRow(y);

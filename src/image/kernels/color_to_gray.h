@@ -7,10 +7,8 @@
 
 namespace quorix {
 
-// 24 bpp to 8 bpp: gray = (30 red + 59 green + 11 blue) / 100, truncated.
+// 24 or 32 bpp to 8 bpp: gray = (30 red + 59 green + 11 blue) / 100, truncated. The plain
+// version; the conversion plan picks the optimised one where its path has it.
 int32_t ColorToGray(const KernelArgs& args);
-// The plain version, which runs when references are forced and for pixel sizes the optimised
-// kernels do not know.
-int32_t ColorToGrayReference(const KernelArgs& args);
 
 }  // namespace quorix

@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "image/bayer_layout.h"
-#include "image/fast/kernel_path.h"
 #include "image/kernels/sample_access.h"
 
 namespace quorix {
@@ -182,66 +181,17 @@ bool PrepareFastDemosaic(const DemosaicParams& block, int32_t src_bytes_per_pixe
   return true;
 }
 
-namespace {
-
-template <int kSourceBytes>
-int32_t Inner(const KernelArgs& args) {
-  const fast::KernelSet* kernels = ActiveFastKernels();
-  const auto* params = static_cast<const DemosaicParams*>(args.params);
-  fast::DemosaicStep step;
-  if (kernels == nullptr ||
-      !PrepareFastDemosaic(params != nullptr ? *params : DemosaicParams{}, args.src_bytes_per_pixel,
-                           args.dst_bytes_per_pixel, &step) ||
-      args.src_bytes_per_pixel != kSourceBytes) {
-    return InnerReference<kSourceBytes>(args);
-  }
-  (kSourceBytes == 1 ? kernels->demosaic8 : kernels->demosaic16)(args, step, 0, args.height());
-  return 1;
-}
-
-}  // namespace
-
 int32_t DemosaicInner8(const KernelArgs& args) {
-  return Inner<1>(args);
-}
-namespace {
-
-template <int kSourceBytes>
-int32_t EdgeOfPath(const KernelArgs& args) {
-  const fast::KernelSet* kernels = ActiveFastKernels();
-  const auto* params = static_cast<const DemosaicParams*>(args.params);
-  fast::DemosaicStep step;
-  if (kernels != nullptr && args.src_bytes_per_pixel == kSourceBytes &&
-      PrepareFastDemosaic(params != nullptr ? *params : DemosaicParams{}, args.src_bytes_per_pixel,
-                          args.dst_bytes_per_pixel, &step) &&
-      (kSourceBytes == 1 ? kernels->demosaic_edge8 : kernels->demosaic_edge16)(args, step)) {
-    return 1;
-  }
-  return Edge<kSourceBytes>(args);
-}
-
-}  // namespace
-
-int32_t DemosaicEdge8(const KernelArgs& args) {
-  return EdgeOfPath<1>(args);
-}
-int32_t DemosaicInner16(const KernelArgs& args) {
-  return Inner<2>(args);
-}
-int32_t DemosaicEdge16(const KernelArgs& args) {
-  return EdgeOfPath<2>(args);
-}
-int32_t DemosaicEdge8Reference(const KernelArgs& args) {
-  return Edge<1>(args);
-}
-int32_t DemosaicEdge16Reference(const KernelArgs& args) {
-  return Edge<2>(args);
-}
-int32_t DemosaicInner8Reference(const KernelArgs& args) {
   return InnerReference<1>(args);
 }
-int32_t DemosaicInner16Reference(const KernelArgs& args) {
+int32_t DemosaicInner16(const KernelArgs& args) {
   return InnerReference<2>(args);
+}
+int32_t DemosaicEdge8(const KernelArgs& args) {
+  return Edge<1>(args);
+}
+int32_t DemosaicEdge16(const KernelArgs& args) {
+  return Edge<2>(args);
 }
 
 }  // namespace quorix

@@ -1,6 +1,8 @@
 // Bilinear demosaic of the sensor's Bayer mosaic into blue, green, red pixels, with per-channel
 // gains on red and blue. The interior kernel fills every pixel at least two pixels from each edge,
 // the edge kernel the two outer rows and columns on each side; together they fill the picture.
+// These are the plain versions, one site lookup per pixel: the yardstick of the optimised kernels
+// (image/fast/), and what runs on the reference path. The conversion plan picks between them.
 #pragma once
 
 #include <cstdint>
@@ -30,14 +32,5 @@ int32_t DemosaicEdge16(const KernelArgs& args);
 // reference must run (gains beyond the optimised arithmetic, pixel sizes it does not know).
 bool PrepareFastDemosaic(const DemosaicParams& block, int32_t src_bytes_per_pixel,
                          int32_t dst_bytes_per_pixel, fast::DemosaicStep* step);
-
-// The interior kernels above dispatch to the optimised kernels of the active path
-// (image/fast/kernel_path.h). These are the plain versions, one site lookup per pixel: the
-// yardstick that the optimised kernels are tested against, and what runs when references are
-// forced.
-int32_t DemosaicInner8Reference(const KernelArgs& args);
-int32_t DemosaicInner16Reference(const KernelArgs& args);
-int32_t DemosaicEdge8Reference(const KernelArgs& args);
-int32_t DemosaicEdge16Reference(const KernelArgs& args);
 
 }  // namespace quorix

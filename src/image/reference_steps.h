@@ -1,0 +1,18 @@
+// The steps of the reference path: each over the whole picture with the plain kernels, one after
+// the other, on the calling thread. The conversion plan (image/conversion_plan.h) hands them out.
+#pragma once
+
+#include "image/conversion_plan.h"
+
+namespace quorix::reference_path {
+
+void Mirror(CImageBuffer& raw, bool mirror_horizontal, bool flip_vertical,
+            ConversionWorkspace& workspace);
+int32_t MeasureWhiteBalance(const ConversionPlan& plan, CImageBuffer& mosaic, int32_t bayer_mode,
+                            WhiteBalanceGains& gains, ConversionWorkspace& workspace);
+void Demosaic(const ConversionPlan& plan, CImageBuffer& destination, CImageBuffer& source,
+              const DemosaicParams& block, ConversionWorkspace& workspace);
+void FinishPicture(const ConversionPlan& plan, const PictureJob& job,
+                   ConversionWorkspace& workspace);
+
+}  // namespace quorix::reference_path
