@@ -17,6 +17,7 @@
 #include "camera/capture_session.h"
 #include "camera/error_history.h"
 #include "camera/frame_queue.h"
+#include "camera/sensor_control.h"
 #include "camera/shared_section.h"
 #include "common/relaxed.h"
 #include "device/quorix_m41_sdk.h"
@@ -31,15 +32,6 @@
 namespace quorix {
 
 class CImageBuffer;
-
-// The exposure arithmetic last used, shown by the Analog dialog.
-struct ExposureArithmetic {
-  RelaxedInt clocks_per_line = 0;
-  RelaxedInt fixed_clocks = 0;
-  RelaxedInt lines = 1;
-  Relaxed<double> clock_period_ms = 1.0;
-  RelaxedInt last_real_exposure_us = 0;
-};
 
 class CQuorix : private CaptureSession::Owner {
  public:
@@ -167,8 +159,8 @@ class CQuorix : private CaptureSession::Owner {
   // Store the global gain (and the four colour gains) or the exposure lines and program the
   // sensor with them, as one step: the setters and automatic exposure on the capture thread
   // both come here.
-  void ApplyGlobalGain(int32_t gain);
-  void ApplyExposureLines(int32_t lines);
+  void ApplyGlobalGain(int32_t gain) { sensor_.ApplyGlobalGain(gain); }
+  void ApplyExposureLines(int32_t lines) { sensor_.ApplyExposureLines(lines); }
 
   // ---- capture ----
   int32_t Capture();
@@ -328,8 +320,6 @@ class CQuorix : private CaptureSession::Owner {
   // sending the window to the sensor.
   void FallBackToFullSensor();
   void SendCaptureWindow();
-  // Sends the analog values (gain, exposure, mirrors) to the device object, in that order.
-  void ApplyAnalogSettings();
   // The nine image buffers of a new camera, empty; false when one could not be made.
   bool CreateImageBuffers();
 
@@ -345,6 +335,8 @@ class CQuorix : private CaptureSession::Owner {
 
   CSharedSection section_;
   std::unique_ptr<CQuorixM41TQPLDSdk> device_;
+  // Programs device_ with the analog values; owns the analog lock.
+  SensorControl sensor_{device_, analog, exposure_arithmetic, clock};
   Relaxed<int32_t> frame_order_{static_cast<int32_t>(FrameOrder::kNewest)};
   Relaxed<int32_t> png_compression_{static_cast<int32_t>(PngCompression::kFast)};
   QuorixWindow notify_window_ = nullptr;
@@ -357,14 +349,10 @@ class CQuorix : private CaptureSession::Owner {
   ConversionWorkspace conversion_workspace_{SharedWorkerPool()};
   std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save
   std::mutex config_lock_;  // the configuration list
-  // An analog value and the sensor's copy change together. May be taken under the frame lock
-  // (automatic exposure), never the other way round.
-  std::mutex analog_lock_;
   std::vector<std::pair<int32_t, int32_t>> config_list_;
   // The property dialogs open on this camera, which the capture thread refreshes.
   OpenDialogs open_dialogs_;
   PropertyDialogs* property_dialogs_ = &SystemPropertyDialogs();
-  friend class CameraAnalogSensor;  // the Analog dialog's gain and exposure, under analog_lock_
   // Its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;
   // Before the capture session: the capture thread fills its buffers until it ends.

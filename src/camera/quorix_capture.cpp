@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "camera/capture_modes.h"
-#include "camera/exposure_time.h"
 #include "camera/frame_copy.h"
 #include "camera/frame_info_records.h"
 #include "camera/quorix.h"
@@ -139,14 +138,8 @@ int32_t CQuorix::PrepareCapture() {
     RecordError(QUORIX_ERR_CAPTURE_WINDOW);
     return 0;
   }
-  sensor.SetMirrorV(analog.mirror_v);
-  sensor.SetMirrorH(analog.mirror_h);
   sensor.SetTriggerMode(0);
-  {
-    std::lock_guard lock(analog_lock_);  // a setter on another thread may be changing them
-    sensor.SetGain(static_cast<uint16_t>(analog.global_gain));
-    sensor.SetExposure(static_cast<uint16_t>(analog.exposure));
-  }
+  sensor_.SendAnalogSettings(SensorControl::Order::kMirrorsFirst);
   GetRealExposureTime(nullptr);
   SizePreviewBuffer();
   prepared_ = PreparedCapture{mode, width, height};
@@ -625,42 +618,14 @@ void CQuorix::TriggerLoop() {
 }
 
 int32_t CQuorix::GetRealExposureTime(int32_t* valid) {
-  if (!HasDevice()) {
-    if (valid != nullptr) *valid = 0;
-    RecordError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  const double period = ClockPeriodMs(clock);
-  exposure_arithmetic.clock_period_ms = period;
-  exposure_arithmetic.clocks_per_line = kClocksPerLine;
-  exposure_arithmetic.fixed_clocks = kFixedClocks;
-  if (valid != nullptr) *valid = 1;
-  const int32_t exposure = analog.exposure;
-  exposure_arithmetic.lines = static_cast<uint32_t>(exposure) > static_cast<uint32_t>(kShutterLines)
-                                  ? 0
-                                  : kShutterLines - exposure;
-  const int32_t microseconds = ExposureMicroseconds(exposure, period);
-  exposure_arithmetic.last_real_exposure_us = microseconds;
-  return microseconds;
+  if (valid != nullptr) *valid = HasDevice() ? 1 : 0;
+  if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
+  return sensor_.RealExposureMicroseconds();
 }
 
 int32_t CQuorix::SetRealExposureTime(int32_t microseconds) {
-  if (!HasDevice()) {
-    RecordError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  const double period = ClockPeriodMs(clock);
-  exposure_arithmetic.clock_period_ms = period;
-  exposure_arithmetic.clocks_per_line = kClocksPerLine;
-  exposure_arithmetic.fixed_clocks = kFixedClocks;
-  const int32_t lines = ExposureLinesFor(microseconds, period);
-  // A negative time is no exposure at all, not the shortest one.
-  if (microseconds < 0 || lines < 3 || lines > kShutterLines) {
-    RecordError(QUORIX_ERR_INVALID_ARGUMENT);
-    return 0;
-  }
-  ApplyExposureLines(lines);
-  return 1;
+  if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
+  return sensor_.ApplyRealExposure(microseconds) ? 1 : Fail(QUORIX_ERR_INVALID_ARGUMENT);
 }
 
 }  // namespace quorix

@@ -45,7 +45,7 @@ int32_t CQuorix::SetDeviceNumber(int32_t number) {
   LoadAnalogSettings(number);
   LoadFilterSettings(number);
   LoadGraySettings(number);
-  ApplyAnalogSettings();
+  sensor_.SendAnalogSettings(SensorControl::Order::kGainFirst);
   uint8_t variant = 0;
   if (device_->ReadSrom(kEepromVariantAddress, variant)) {
     if (variant == 1) device_->SetVariant(0);

@@ -52,19 +52,9 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   LoadFilterSettings(device_number);
   LoadGraySettings(device_number);
   LoadAnalogSettings(device_number);
-  ApplyAnalogSettings();
+  sensor_.SendAnalogSettings(SensorControl::Order::kGainFirst);
   LoadVideoFormat();
   return 1;
-}
-
-void CQuorix::ApplyAnalogSettings() {
-  {
-    std::lock_guard lock(analog_lock_);
-    device_->SetGain(analog.global_gain & 0xFFFF);
-    device_->SetExposure(analog.exposure & 0xFFFF);
-  }
-  device_->SetMirrorV(analog.mirror_v);
-  device_->SetMirrorH(analog.mirror_h);
 }
 
 int32_t CQuorix::Close() {

@@ -60,8 +60,7 @@ int32_t CQuorix::GetHalfClock(int32_t* valid) {
 int32_t CQuorix::SetMirrorH(int32_t flag) {
   std::lock_guard control(capture_control_);  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  device_->SetMirrorH(flag != 0);
-  analog.mirror_h = flag != 0 ? 1 : 0;
+  sensor_.ApplyMirrorH(flag);
   return 1;
 }
 
@@ -76,8 +75,7 @@ int32_t CQuorix::SetMirrorV(int32_t flag) {
     PostError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  device_->SetMirrorV(flag != 0);
-  analog.mirror_v = flag != 0 ? 1 : 0;
+  sensor_.ApplyMirrorV(flag);
   return 1;
 }
 

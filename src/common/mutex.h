@@ -16,6 +16,7 @@
 #define CAPABILITY(x) QUORIX_THREAD_ANNOTATION(capability(x))
 #define SCOPED_CAPABILITY QUORIX_THREAD_ANNOTATION(scoped_lockable)
 #define GUARDED_BY(x) QUORIX_THREAD_ANNOTATION(guarded_by(x))
+#define PT_GUARDED_BY(x) QUORIX_THREAD_ANNOTATION(pt_guarded_by(x))
 #define REQUIRES(...) QUORIX_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
 #define EXCLUDES(...) QUORIX_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define ACQUIRE(...) QUORIX_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
