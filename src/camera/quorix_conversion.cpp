@@ -7,13 +7,13 @@ bool CQuorix::CreateImageBuffers() {
   return buffers_.CreateEmpty();
 }
 
-void CQuorix::ConvertFrame() {
+void CQuorix::ConvertFrame(int32_t mode) {
   if (!HasDevice()) {
-    ConvertCameraFrame(color_mode, filter, analog, buffers_,
+    ConvertCameraFrame(mode, filter, analog, buffers_,
                        ConversionServices{nullptr, {}, &conversion_workspace_});
     return;
   }
-  ConvertCameraFrame(color_mode, filter, analog, buffers_,
+  ConvertCameraFrame(mode, filter, analog, buffers_,
                      ConversionServices{&sensor_.auto_iris(), {}, &conversion_workspace_});
   // Open dialogs show what white balance, gray gains and automatic exposure changed; they are
   // asked without waiting for their threads.

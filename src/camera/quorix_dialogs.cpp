@@ -12,8 +12,8 @@ int32_t CQuorix::SetImageDlg(QuorixWindow owner) {
   if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
   if (!property_dialogs_->Available()) return Fail(QUORIX_ERR_NOT_SUPPORTED);
   const FilterSettings kept = filter;
-  const int32_t end =
-      property_dialogs_->ShowImage(owner, filter, ImageDialogFlagsFor(color_mode), open_dialogs_);
+  const int32_t end = property_dialogs_->ShowImage(
+      owner, filter, ImageDialogFlagsFor(image_color_mode()), open_dialogs_);
   // Everything goes back, also what the automatic measurements changed meanwhile.
   if (end != 1) filter = kept;
   return end == 0 ? Fail(QUORIX_ERR_WINDOW) : 1;

@@ -46,7 +46,7 @@ int32_t CQuorix::SaveFinishedImage(const char* path, int32_t format) {
   std::vector<uint8_t> pixels;
   ImageView copy;
   const bool has_image = WithFrameLock([&] {
-    const CImageBuffer* finished = buffers_.FinishedImage(color_mode);
+    const CImageBuffer* finished = buffers_.FinishedImage(image_color_mode());
     if (finished == nullptr || finished->empty()) return false;
     copy = ViewOf(*finished);
     if (IsImageFileFormat(format)) {

@@ -58,9 +58,13 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
 }
 
 int32_t CQuorix::Close() {
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
+  return CloseLocked();
+}
+
+int32_t CQuorix::CloseLocked() {
   // The capture thread draws into the window: stop it before the window goes.
-  StopPreview();
+  StopPreviewLocked();
   ClosePreviewWindow();
   image_ready = 0;
   if (device_) device_->CloseCaptureHandle();

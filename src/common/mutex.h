@@ -45,6 +45,9 @@ class SCOPED_CAPABILITY MutexLock {
   MutexLock(const MutexLock&) = delete;
   MutexLock& operator=(const MutexLock&) = delete;
 
+  // Releases the mutex before the end of the scope (then the destructor does nothing).
+  void Unlock() RELEASE() { lock_.unlock(); }
+
   // Waits until `done` is true or `timeout` has passed; the result of `done`.
   template <typename Rep, typename Period, typename Predicate>
   bool WaitFor(std::condition_variable& changed, std::chrono::duration<Rep, Period> timeout,
