@@ -16,13 +16,12 @@
 #include "camera/capture_session.h"
 #include "camera/error_history.h"
 #include "camera/frame_queue.h"
+#include "camera/frame_store.h"
 #include "camera/sensor_control.h"
 #include "camera/shared_section.h"
 #include "common/mutex.h"
 #include "common/relaxed.h"
 #include "device/quorix_m41_sdk.h"
-#include "image/camera_buffers.h"
-#include "image/conversion_workspace.h"
 #include "output/avi_recorder.h"
 #include "output/image_writers.h"
 #include "settings/camera_settings.h"
@@ -98,10 +97,10 @@ class CQuorix : private CaptureSession::Owner {
 
   // ---- image pipeline (under the frame lock, which the capture operations hold) ----
   // Turns the frame in the raw buffer of colour mode `mode` into the mode's finished image.
-  void ConvertFrame(int32_t mode);
+  void ConvertFrame(int32_t mode) REQUIRES(frames_.lock());
   // Demosaics the raw `source` into the colour buffer `destination`, with white balance. 1.
   int32_t Demosaic(CImageBuffer* destination, CImageBuffer* source);
-  CameraImageBuffers& image_buffers() { return buffers_; }
+  CameraImageBuffers& image_buffers() { return frames_.unguarded_buffers(); }
 
   // ---- capture window (the sensor area read out) ----
   int32_t SetCaptureWindow(int32_t width, int32_t height);
@@ -124,9 +123,8 @@ class CQuorix : private CaptureSession::Owner {
   // Runs `f` holding the frame lock: the image buffers against concurrent capture, copy and
   // save. Never call it from inside `f`, nor with another lock held.
   template <typename F>
-  decltype(auto) WithFrameLock(F&& f) EXCLUDES(frame_lock_) {
-    MutexLock lock(frame_lock_);
-    return f();
+  decltype(auto) WithFrameLock(F&& f) EXCLUDES(frames_.lock()) {
+    return frames_.WithLock(std::forward<F>(f));
   }
   // The colour mode of the finished images: the running capture's (it keeps the mode it started
   // with), else the one set for the next capture.
@@ -230,7 +228,7 @@ class CQuorix : private CaptureSession::Owner {
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
                            int32_t height);
   QuorixWindow preview_window() const { return preview_window_; }
-  int32_t DrawPreview();
+  int32_t DrawPreview() REQUIRES(frames_.lock());
 
   // ---- settings that the exports and the capture thread share ----
   SizeRecord capture_window;
@@ -275,21 +273,22 @@ class CQuorix : private CaptureSession::Owner {
   int32_t CopyImage(const CImageBuffer& image, int32_t top_down_rows, uint8_t* buffer,
                     int32_t size);
   void SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows)
-      EXCLUDES(frame_lock_);
+      EXCLUDES(frames_.lock());
 
   // ---- the capture thread (quorix_capture_loops.cpp); `run` is the preparation it started
   // with, which settings changed meanwhile do not touch ----
-  void PreviewLoop(PreparedCapture run) EXCLUDES(frame_lock_);
-  void TriggerLoop(PreparedCapture run) EXCLUDES(frame_lock_);
+  void PreviewLoop(PreparedCapture run) EXCLUDES(frames_.lock());
+  void TriggerLoop(PreparedCapture run) EXCLUDES(frames_.lock());
   // False when the capture window changed under a paused run: its buffers no longer fit.
   bool RunStillFits(const PreparedCapture& run) const;
   bool FinishFrame(const PreparedCapture& run, int32_t frame_rate_tenths, const FrameStamp& stamp)
-      REQUIRES(frame_lock_);
+      REQUIRES(frames_.lock());
   // The finished image into the frame queue's oldest free buffer, when the queue is on.
   void QueueFinishedImage(const CImageBuffer& image, const QuorixExtFrame& record);
   // Frames lost between two converted ones, for the records (and the queue when it is on).
   void NoteLosses(const FrameLosses& losses);
-  void FillFrameInfo(const PreparedCapture& run, int32_t frame_rate_tenths) REQUIRES(frame_lock_);
+  void FillFrameInfo(const PreparedCapture& run, int32_t frame_rate_tenths)
+      REQUIRES(frames_.lock());
   void UpdateFrameRate();
   void PostFrameError(int32_t error) const;
   void PostFrameReady() const;
@@ -306,23 +305,23 @@ class CQuorix : private CaptureSession::Owner {
   int32_t OpenPreviewWindow();
   QuorixWindow CreatePreviewWindow();
   void ClosePreviewWindow();
-  void SizePreviewBuffer(int32_t mode) EXCLUDES(frame_lock_);
+  void SizePreviewBuffer(int32_t mode) EXCLUDES(frames_.lock());
 
   // Serialises capture starts and stops, capture preparation and every change that reaches the
   // device from application threads; the capture thread never takes it, so a stop can wait for
   // the thread while holding it. Not recursive: an operation that calls another one under it
   // calls its Locked form. Lock order: capture control, frame lock, analog lock (SensorControl),
   // the device's sensor lock.
-  Mutex capture_control_ ACQUIRED_BEFORE(frame_lock_);
+  Mutex capture_control_ ACQUIRED_BEFORE(frames_.lock());
   PreparedCapture prepared_ GUARDED_BY(capture_control_);
   // The colour mode of a running continuous or trigger capture, -1 without one: set under
   // capture_control_, read by any thread.
   RelaxedInt running_color_mode_ = -1;
   // Where frames go; written under the frame lock, read by the capture thread under it.
   std::atomic<QuorixWindow> callback_window_{nullptr};
-  uint8_t* app_buffer_ GUARDED_BY(frame_lock_) = nullptr;
-  int32_t app_buffer_size_ GUARDED_BY(frame_lock_) = 0;
-  int32_t app_top_down_rows_ GUARDED_BY(frame_lock_) = 0;
+  uint8_t* app_buffer_ GUARDED_BY(frames_.lock()) = nullptr;
+  int32_t app_buffer_size_ GUARDED_BY(frames_.lock()) = 0;
+  int32_t app_top_down_rows_ GUARDED_BY(frames_.lock()) = 0;
   // Outlives the camera: messages read after release still point at it. Null only when memory
   // ran out (then frames are delivered without a record).
   QuorixFrameInfo* const frame_info_;
@@ -363,15 +362,8 @@ class CQuorix : private CaptureSession::Owner {
   Relaxed<int32_t> png_compression_{static_cast<int32_t>(PngCompression::kFast)};
   QuorixWindow notify_window_ = nullptr;
   ErrorHistory errors_;
-  CameraImageBuffers buffers_;
-  // Scratch and tables of ConvertFrame: made with the camera, used under the frame lock. Its
-  // worker threads are the process's pool, shared with the other cameras; they sleep while no
-  // camera converts. A PNG save runs its bands on them outside the lock: the pool takes one caller
-  // at a time.
-  ConversionWorkspace conversion_workspace_{SharedWorkerPool()};
-  // The image buffers against concurrent capture, copy and save; taken before the analog lock
-  // (automatic exposure runs under it).
-  Mutex frame_lock_;
+  // The image buffers, the conversion workspace and the frame lock.
+  FrameStore frames_;
   Mutex config_lock_;  // the configuration list
   std::vector<std::pair<int32_t, int32_t>> config_list_ GUARDED_BY(config_lock_);
   // The property dialogs open on this camera, which the capture thread refreshes.

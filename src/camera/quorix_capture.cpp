@@ -55,37 +55,9 @@ int32_t CQuorix::PrepareCapture() {
   const int32_t mode = color_mode;
   prepared_ = PreparedCapture{};
 
-  // The buffers of the mode, in the order the pipeline needs them.
-  struct BufferStep {
-    bool wanted;
-    CImageBuffer* buffer;
-    int32_t bits_per_pixel;
-  };
-  const BufferStep steps[] = {
-      {mode >= 0 && mode <= 3, buffers_.raw8.get(), 8},
-      {UsesWordSamples(mode), buffers_.raw16.get(), 16},
-      {mode != 1 && ColorModeBits(mode) != 0, buffers_.color24.get(), 24},
-      {mode == 3, buffers_.color32.get(), 32},
-      {mode == 4, buffers_.color48.get(), 48},
-      {mode == 5, buffers_.color64.get(), 64},
-  };
-  {
-    MutexLock frame(frame_lock_);
-    for (const BufferStep& step : steps) {
-      if (!step.wanted) continue;
-      if (step.buffer == nullptr || !step.buffer->Create(width, height, step.bits_per_pixel)) {
-        RecordError(QUORIX_ERR_MEMORY);
-        return 0;
-      }
-      if (step.bits_per_pixel == 8) {
-        step.buffer->SetColorTable(CImageBuffer::kColorTableGrayRamp, nullptr, 0, 256);
-      }
-    }
-    if (ColorModeBits(mode) == 0 || buffers_.work_copy == nullptr ||
-        !buffers_.work_copy->CreateLike(buffers_.FinishedImage(mode))) {
-      RecordError(QUORIX_ERR_MEMORY);
-      return 0;
-    }
+  if (!frames_.MakeFor(mode, width, height)) {
+    RecordError(QUORIX_ERR_MEMORY);
+    return 0;
   }
 
   sensor.SetWideMode(UsesWordSamples(mode) ? 1 : 0);
@@ -154,8 +126,8 @@ int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) 
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  MutexLock frame(frame_lock_);
-  CImageBuffer* raw = buffers_.RawBuffer(prepared_.color_mode);
+  MutexLock frame(frames_.lock());
+  CImageBuffer* raw = frames_.Raw(prepared_.color_mode);
   bool taken = sensor.CaptureOne() == 0;
   if (taken && sensor.CopyCapturedFrame(raw->bits()) != 0) {
     PostFrameError(QUORIX_ERR_TRANSFER);
@@ -171,7 +143,7 @@ int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) 
   image_ready = 1;
   const bool copied =
       buffer == nullptr || size == 0 ||
-      CopyImage(*buffers_.FinishedImage(prepared_.color_mode), top_down_rows, buffer, size);
+      CopyImage(*frames_.Finished(prepared_.color_mode), top_down_rows, buffer, size);
   frame.Unlock();
   if (!keep_handle) sensor.CloseCaptureHandle();
   if (!copied) {
@@ -186,8 +158,8 @@ int32_t CQuorix::GetImage(uint8_t* buffer, int32_t size, int32_t top_down_rows) 
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  MutexLock frame(frame_lock_);
-  const CImageBuffer* image = buffers_.FinishedImage(image_color_mode());
+  MutexLock frame(frames_.lock());
+  const CImageBuffer* image = frames_.Finished(image_color_mode());
   if (image == nullptr) {
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
@@ -217,7 +189,7 @@ void CQuorix::PostFrameError(int32_t error) const {
 
 void CQuorix::SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size,
                                 int32_t top_down_rows) {
-  MutexLock frame(frame_lock_);
+  MutexLock frame(frames_.lock());
   callback_window_ = window;
   app_buffer_ = buffer;
   app_buffer_size_ = size;
@@ -317,9 +289,13 @@ int64_t CQuorix::ImageBytes(int32_t* row_bytes) const {
 }
 
 void CQuorix::BeginQueueRun() {
-  const CImageBuffer* image = buffers_.FinishedImage(prepared_.color_mode);
+  const int32_t mode = prepared_.color_mode;
+  const int64_t image_bytes = frames_.WithImages([mode](CameraImageBuffers& images) -> int64_t {
+    const CImageBuffer* image = images.FinishedImage(mode);
+    return image == nullptr ? 0 : int64_t{image->stride()} * image->height();
+  });
   losses_since_converted_ = FrameLosses{};
-  frame_queue_.BeginRun(image == nullptr ? 0 : int64_t{image->stride()} * image->height());
+  frame_queue_.BeginRun(image_bytes);
 }
 
 void CQuorix::StopCaptureEndedByItself() {

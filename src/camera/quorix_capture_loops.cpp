@@ -37,7 +37,7 @@ void CQuorix::UpdateFrameRate() {
 }
 
 void CQuorix::FillFrameInfo(const PreparedCapture& run, int32_t frame_rate_tenths) {
-  const CImageBuffer* raw = buffers_.RawBuffer(run.color_mode);
+  const CImageBuffer* raw = frames_.Raw(run.color_mode);
   QuorixFrameInfo& info = *frame_info_;
   // Only what changed is written: an application may still be reading the record for the frame
   // before, and the fields of one run stay put (the rate changes about once a second).
@@ -88,13 +88,13 @@ void CQuorix::QueueFinishedImage(const CImageBuffer& image, const QuorixExtFrame
 // when the copy into the application's buffer failed (no frame-ready message then).
 bool CQuorix::FinishFrame(const PreparedCapture& run, int32_t frame_rate_tenths,
                           const FrameStamp& stamp) {
-  SpreadRawRows(*buffers_.RawBuffer(run.color_mode));
+  SpreadRawRows(*frames_.Raw(run.color_mode));
   FillFrameInfo(run, frame_rate_tenths);
   ConvertFrame(run.color_mode);
   capture_.statistics().FrameConverted(stamp.number, stamp.arrival_us);
   NotifyRecorder();
   image_ready = 1;
-  const CImageBuffer& image = *buffers_.FinishedImage(run.color_mode);
+  const CImageBuffer& image = *frames_.Finished(run.color_mode);
   QuorixExtFrame record{};
   record.size = sizeof record;
   record.status = QUORIX_EXT_OK;
@@ -155,9 +155,9 @@ void CQuorix::PreviewLoop(const PreparedCapture run) {
     // between were passed over.
     const FrameStamp stamp = sensor.taken_stamp();
     NoteLosses(statistics.FrameArrived(stamp.reads, stamp.failed_reads));
-    MutexLock frame(frame_lock_);
+    MutexLock frame(frames_.lock());
     // Buffers made for another size must not receive this frame.
-    if (!RunStillFits(run) || sensor.TakeFrame(buffers_.RawBuffer(run.color_mode)->bits()) != 0) {
+    if (!RunStillFits(run) || sensor.TakeFrame(frames_.Raw(run.color_mode)->bits()) != 0) {
       frame.Unlock();
       statistics.FrameLostToFailedRead(true);
       ReportFailedFrame();
@@ -204,9 +204,8 @@ void CQuorix::TriggerLoop(const PreparedCapture run) {
       continue;
     }
     statistics.NextFrameArrived();
-    MutexLock frame(frame_lock_);
-    if (!RunStillFits(run) ||
-        sensor.CopyCapturedFrame(buffers_.RawBuffer(run.color_mode)->bits()) != 0) {
+    MutexLock frame(frames_.lock());
+    if (!RunStillFits(run) || sensor.CopyCapturedFrame(frames_.Raw(run.color_mode)->bits()) != 0) {
       statistics.FrameLostToFailedRead(true);
       ReportFailedFrame();
       continue;

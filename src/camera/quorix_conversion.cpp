@@ -4,20 +4,14 @@
 namespace quorix {
 
 bool CQuorix::CreateImageBuffers() {
-  return buffers_.CreateEmpty();
+  return frames_.CreateEmpty();
 }
 
 void CQuorix::ConvertFrame(int32_t mode) {
-  if (!HasDevice()) {
-    ConvertCameraFrame(mode, filter, analog, buffers_,
-                       ConversionServices{nullptr, {}, &conversion_workspace_});
-    return;
-  }
-  ConvertCameraFrame(mode, filter, analog, buffers_,
-                     ConversionServices{&sensor_.auto_iris(), {}, &conversion_workspace_});
+  frames_.Convert(mode, filter, analog, HasDevice() ? &sensor_.auto_iris() : nullptr);
   // Open dialogs show what white balance, gray gains and automatic exposure changed; they are
   // asked without waiting for their threads.
-  open_dialogs_.RefreshAll();
+  if (HasDevice()) open_dialogs_.RefreshAll();
 }
 
 int32_t CQuorix::Demosaic(CImageBuffer* destination, CImageBuffer* source) {

@@ -33,7 +33,7 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   }
   created = CreateImageBuffers() && created && frame_info_ != nullptr;
   notify_window_ = notify_window;
-  if (!created || !buffers_.Complete()) {
+  if (!created || !frames_.Complete()) {
     // The device object or one of the image buffers could not be made.
     RecordError(QUORIX_ERR_MEMORY);
     return 0;

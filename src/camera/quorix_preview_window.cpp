@@ -110,8 +110,8 @@ void CQuorix::SizePreviewBuffer(int32_t mode) {
       !platform::WindowClientSize(preview_window_, width, height) || width <= 0 || height <= 0) {
     return;
   }
-  MutexLock frame(frame_lock_);
-  CImageBuffer* preview = buffers_.preview.get();
+  MutexLock frame(frames_.lock());
+  CImageBuffer* preview = frames_.buffers().preview.get();
   const bool gray = mode == 0 || mode == 1;
   if (preview != nullptr && preview->Create(width, height, gray ? 8 : 24) && gray) {
     preview->SetColorTable(CImageBuffer::kColorTableGrayRamp, nullptr, 0, 256);
@@ -120,12 +120,12 @@ void CQuorix::SizePreviewBuffer(int32_t mode) {
 
 int32_t CQuorix::DrawPreview() {
   const int32_t mode = image_color_mode();
-  CImageBuffer* picture = MakePreviewPicture(mode, buffers_);
+  CImageBuffer* picture = MakePreviewPicture(mode, frames_.buffers());
   if (!platform::IsWindowShown(preview_window_)) return 0;
   int32_t width = 0, height = 0;
   platform::WindowClientSize(preview_window_, width, height);
   if (width <= 0 || height <= 0 || preview_context_ == nullptr) return 1;
-  const PreviewPlan plan = PlanPreview(mode, picture, width, height, buffers_);
+  const PreviewPlan plan = PlanPreview(mode, picture, width, height, frames_.buffers());
   switch (plan.how) {
     case PreviewDraw::kStretchFlipped:
       return platform::DrawPictureTurnedOver(preview_context_, PictureOf(*plan.source)) ? 1 : 0;

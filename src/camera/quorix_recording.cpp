@@ -45,8 +45,8 @@ int32_t CQuorix::RecordW(const char16_t* path, int32_t duration_ms, int32_t prev
 int32_t CQuorix::StartRecording(const char* path, uint32_t duration_ms) {
   int32_t width = 0, height = 0;
   uint16_t bit_depth = 0;
-  WithFrameLock([&] {
-    if (const CImageBuffer* finished = buffers_.FinishedImage(image_color_mode())) {
+  frames_.WithImages([&](CameraImageBuffers& images) {
+    if (const CImageBuffer* finished = images.FinishedImage(image_color_mode())) {
       width = finished->width();
       height = finished->height();
       bit_depth = finished->bits_per_pixel();
@@ -54,8 +54,8 @@ int32_t CQuorix::StartRecording(const char* path, uint32_t duration_ms) {
   });
   // The record thread converts under the frame lock and writes the frame after releasing it.
   auto source = [this, width, height](WorkImage& frame) {
-    return WithFrameLock([&] {
-      const CImageBuffer* finished = buffers_.FinishedImage(image_color_mode());
+    return frames_.WithImages([&](CameraImageBuffers& images) {
+      const CImageBuffer* finished = images.FinishedImage(image_color_mode());
       if (finished == nullptr || finished->width() != width || finished->height() != height) {
         return false;  // the capture size changed: this image does not fit the file
       }

@@ -24,6 +24,7 @@
 #define ACQUIRED_BEFORE(...) QUORIX_THREAD_ANNOTATION(acquired_before(__VA_ARGS__))
 #define ACQUIRED_AFTER(...) QUORIX_THREAD_ANNOTATION(acquired_after(__VA_ARGS__))
 #define RETURN_CAPABILITY(x) QUORIX_THREAD_ANNOTATION(lock_returned(x))
+#define NO_THREAD_SAFETY_ANALYSIS QUORIX_THREAD_ANNOTATION(no_thread_safety_analysis)
 
 namespace quorix {
 
