@@ -222,7 +222,9 @@ QUORIX_API int32_t Quorix_GetCameraInfo(QuorixHandle camera, QuorixCameraInfo* i
  * @par Errors
  * 9 any other value.
  * @par Threads
- * Any thread, any time; used from the next capture start.
+ * Any thread, any time; used from the next capture start. A running continuous or trigger
+ * capture keeps the mode it started with until it is stopped (its frames, Quorix_GetImage,
+ * Quorix_SaveImage and a recording stay in that mode); a snapshot prepares with the new mode.
  */
 QUORIX_API int32_t Quorix_SetColorMode(QuorixHandle camera, int32_t bits);
 /**

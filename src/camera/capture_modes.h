@@ -23,6 +23,34 @@ enum class Admission : uint8_t {
 
 // Stop, close and release leave every mode for idle and are always admitted; GetImage does not
 // depend on the mode.
+// Bits per pixel of colour-mode codes 0 to 5 as stored; 0 for any other code.
+constexpr int32_t ColorModeBits(int32_t mode) {
+  constexpr int32_t kBits[] = {8, 16, 24, 32, 48, 64};
+  return mode >= 0 && mode <= 5 ? kBits[mode] : 0;
+}
+
+// Modes 1, 4 and 5 take 10-bit samples as 2-byte words.
+constexpr bool UsesWordSamples(int32_t mode) {
+  return mode == 1 || mode == 4 || mode == 5;
+}
+
+// The factor by which a sub-sampling value shrinks each side of the capture window.
+constexpr int32_t SubSampleDivisor(int32_t sub_sample) {
+  switch (sub_sample) {
+    case 1:
+    case 17:
+      return 2;
+    case 2:
+    case 18:
+      return 4;
+    case 3:
+    case 19:
+      return 8;
+    default:
+      return 1;
+  }
+}
+
 constexpr Admission Admit(CaptureOperation operation, int32_t mode) {
   switch (operation) {
     case CaptureOperation::kCapture:

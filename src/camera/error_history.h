@@ -3,7 +3,8 @@
 
 #include <array>
 #include <cstdint>
-#include <mutex>
+
+#include "common/mutex.h"
 
 namespace quorix {
 
@@ -12,15 +13,15 @@ class ErrorHistory {
   static constexpr int kDepth = 20;
 
   // Entry 0 becomes `error`; the oldest entry falls off.
-  void Push(int32_t error);
+  void Push(int32_t error) EXCLUDES(mutex_);
   // Removes and returns entry 0; 0 once the history is exhausted.
-  int32_t Pop();
+  int32_t Pop() EXCLUDES(mutex_);
 
  private:
   // Application threads and the capture thread record into one history; a leaf lock keeps the
   // entries whole and is never held while anything else is locked.
-  std::mutex mutex_;
-  std::array<int32_t, kDepth> errors_{};
+  Mutex mutex_;
+  std::array<int32_t, kDepth> errors_ GUARDED_BY(mutex_){};
 };
 
 }  // namespace quorix

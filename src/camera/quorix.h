@@ -2,13 +2,10 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,11 +14,12 @@
 #include "camera/capture_session.h"
 #include "camera/error_history.h"
 #include "camera/frame_queue.h"
+#include "camera/frame_store.h"
+#include "camera/sensor_control.h"
 #include "camera/shared_section.h"
+#include "common/mutex.h"
 #include "common/relaxed.h"
 #include "device/quorix_m41_sdk.h"
-#include "image/camera_buffers.h"
-#include "image/conversion_workspace.h"
 #include "output/avi_recorder.h"
 #include "output/image_writers.h"
 #include "settings/camera_settings.h"
@@ -31,15 +29,6 @@
 namespace quorix {
 
 class CImageBuffer;
-
-// The exposure arithmetic last used, shown by the Analog dialog.
-struct ExposureArithmetic {
-  RelaxedInt clocks_per_line = 0;
-  RelaxedInt fixed_clocks = 0;
-  RelaxedInt lines = 1;
-  Relaxed<double> clock_period_ms = 1.0;
-  RelaxedInt last_real_exposure_us = 0;
-};
 
 class CQuorix : private CaptureSession::Owner {
  public:
@@ -54,7 +43,7 @@ class CQuorix : private CaptureSession::Owner {
 
   // ---- lifecycle ----
   int32_t Initialize(QuorixWindow notify_window);
-  int32_t Close();
+  int32_t Close() EXCLUDES(capture_control_);
   int32_t CheckCaptureWindow() const;
   // 1 when this object now holds the slot; 0 when another holds it or there is no such slot.
   int32_t ClaimDeviceSlot(int32_t number);
@@ -105,11 +94,11 @@ class CQuorix : private CaptureSession::Owner {
   int32_t GetLastError() { return errors_.Pop(); }
 
   // ---- image pipeline (under the frame lock, which the capture operations hold) ----
-  // Turns the frame in the raw buffer of the colour mode into the mode's finished image.
-  void ConvertFrame();
+  // Turns the frame in the raw buffer of colour mode `mode` into the mode's finished image.
+  void ConvertFrame(int32_t mode) REQUIRES(frames_.lock());
   // Demosaics the raw `source` into the colour buffer `destination`, with white balance. 1.
   int32_t Demosaic(CImageBuffer* destination, CImageBuffer* source);
-  CameraImageBuffers& image_buffers() { return buffers_; }
+  CameraImageBuffers& image_buffers() { return frames_.unguarded_buffers(); }
 
   // ---- capture window (the sensor area read out) ----
   int32_t SetCaptureWindow(int32_t width, int32_t height);
@@ -132,9 +121,14 @@ class CQuorix : private CaptureSession::Owner {
   // Runs `f` holding the frame lock: the image buffers against concurrent capture, copy and
   // save. Never call it from inside `f`, nor with another lock held.
   template <typename F>
-  decltype(auto) WithFrameLock(F&& f) {
-    std::lock_guard<std::mutex> lock(frame_lock_);
-    return f();
+  decltype(auto) WithFrameLock(F&& f) EXCLUDES(frames_.lock()) {
+    return frames_.WithLock(std::forward<F>(f));
+  }
+  // The colour mode of the finished images: the running capture's (it keeps the mode it started
+  // with), else the one set for the next capture.
+  int32_t image_color_mode() const {
+    const int32_t running = running_color_mode_;
+    return running >= 0 ? running : color_mode.load();
   }
 
   // ---- image files and AVI recording ----
@@ -149,7 +143,7 @@ class CQuorix : private CaptureSession::Owner {
   int32_t Record(const char* path, int32_t duration_ms, int32_t preview_flag);
   int32_t RecordW(const char16_t* path, int32_t duration_ms, int32_t preview_flag);
   // Starts the record thread on the running capture's finished images; errors 12 (file) and 3.
-  int32_t StartRecording(const char* path, uint32_t duration_ms);
+  int32_t StartRecording(const char* path, uint32_t duration_ms) REQUIRES(capture_control_);
   // Ends a recording (its file is finished) and waits for the record thread. Not under the
   // frame lock.
   void StopRecording() { recorder_.Stop(); }
@@ -167,23 +161,24 @@ class CQuorix : private CaptureSession::Owner {
   // Store the global gain (and the four colour gains) or the exposure lines and program the
   // sensor with them, as one step: the setters and automatic exposure on the capture thread
   // both come here.
-  void ApplyGlobalGain(int32_t gain);
-  void ApplyExposureLines(int32_t lines);
+  void ApplyGlobalGain(int32_t gain) { sensor_.ApplyGlobalGain(gain); }
+  void ApplyExposureLines(int32_t lines) { sensor_.ApplyExposureLines(lines); }
 
   // ---- capture ----
-  int32_t Capture();
-  int32_t SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows);
+  int32_t Capture() EXCLUDES(capture_control_);
+  int32_t SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) EXCLUDES(capture_control_);
   int32_t GetImage(uint8_t* buffer, int32_t size, int32_t top_down_rows);
-  int32_t StartPreview();
+  int32_t StartPreview() EXCLUDES(capture_control_);
   // Quorix_StartPreview: a start with no frame messages and no application buffer of its own.
-  int32_t StartPreviewAlone();
-  int32_t StopPreview();
-  int32_t Preview();
-  int32_t CallBackPreview(QuorixWindow window, uint8_t* buffer, int32_t size,
-                          int32_t top_down_rows);
-  int32_t Trigger(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows);
+  int32_t StartPreviewAlone() EXCLUDES(capture_control_);
+  int32_t StopPreview() EXCLUDES(capture_control_);
+  int32_t Preview() EXCLUDES(capture_control_);
+  int32_t CallBackPreview(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows)
+      EXCLUDES(capture_control_);
+  int32_t Trigger(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows)
+      EXCLUDES(capture_control_);
   // One frame of the running trigger capture from software: a QUORIX_EXT_ status.
-  int32_t SoftwareTrigger();
+  int32_t SoftwareTrigger() EXCLUDES(capture_control_);
   int32_t GetRealExposureTime(int32_t* valid);
   int32_t SetRealExposureTime(int32_t microseconds);
   // True while continuous or trigger capture runs: buffers and geometry must not change then.
@@ -205,7 +200,7 @@ class CQuorix : private CaptureSession::Owner {
   // For Quorix_Release: ends capture and refuses every later start, also of a call on another
   // thread that still holds this object. Once it returns, no capture of this object writes an
   // application buffer or posts a frame message again; waiters on the frame queue learn why.
-  void Release();
+  void Release() EXCLUDES(capture_control_);
   void SetPngCompression(PngCompression compression) {
     png_compression_ = static_cast<int32_t>(compression);
   }
@@ -231,7 +226,7 @@ class CQuorix : private CaptureSession::Owner {
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
                            int32_t height);
   QuorixWindow preview_window() const { return preview_window_; }
-  int32_t DrawPreview();
+  int32_t DrawPreview() REQUIRES(frames_.lock());
 
   // ---- settings that the exports and the capture thread share ----
   SizeRecord capture_window;
@@ -259,28 +254,39 @@ class CQuorix : private CaptureSession::Owner {
     int32_t height = 0;
   };
 
-  int32_t PrepareCapture();
   // The common start of Capture and StartPreview: refuses what the capture mode excludes
   // (error 1) and prepares the camera (its error, then 1). kProceed: prepared.
-  Admission AdmitAndPrepare(CaptureOperation operation);
-  bool PreparationIsCurrent() const;
-  int32_t CopyImage(const CImageBuffer& image, int32_t top_down_rows, uint8_t* buffer,
-                    int32_t size);
-  void SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows);
-  int32_t StartPreviewWithWindow();
+  Admission AdmitAndPrepare(CaptureOperation operation) REQUIRES(capture_control_);
+  int32_t PrepareCapture() REQUIRES(capture_control_);
+  bool PreparationIsCurrent() const REQUIRES(capture_control_);
+  int32_t StartPreviewLocked() REQUIRES(capture_control_);
+  int32_t StopPreviewLocked() REQUIRES(capture_control_);
+  int32_t CloseLocked() REQUIRES(capture_control_);
+  int32_t StartPreviewWithWindow() REQUIRES(capture_control_);
   // A capture whose thread ended by itself (lost device) still holds its mode until stopped: a
   // new start stops it first.
-  void StopCaptureEndedByItself();
-  void PreviewLoop();
-  void TriggerLoop();
-  bool FinishFrame(int32_t frame_rate_tenths, const FrameStamp& stamp);
+  void StopCaptureEndedByItself() REQUIRES(capture_control_);
+  // Where a capture run's frames go into the frame queue from: its images' size.
+  void BeginQueueRun() REQUIRES(capture_control_);
+  int32_t CopyImage(const CImageBuffer& image, int32_t top_down_rows, uint8_t* buffer,
+                    int32_t size);
+  void SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows)
+      EXCLUDES(frames_.lock());
+
+  // ---- the capture thread (quorix_capture_loops.cpp); `run` is the preparation it started
+  // with, which settings changed meanwhile do not touch ----
+  void PreviewLoop(PreparedCapture run) EXCLUDES(frames_.lock());
+  void TriggerLoop(PreparedCapture run) EXCLUDES(frames_.lock());
+  // False when the capture window changed under a paused run: its buffers no longer fit.
+  bool RunStillFits(const PreparedCapture& run) const;
+  bool FinishFrame(const PreparedCapture& run, int32_t frame_rate_tenths, const FrameStamp& stamp)
+      REQUIRES(frames_.lock());
   // The finished image into the frame queue's oldest free buffer, when the queue is on.
   void QueueFinishedImage(const CImageBuffer& image, const QuorixExtFrame& record);
   // Frames lost between two converted ones, for the records (and the queue when it is on).
   void NoteLosses(const FrameLosses& losses);
-  // Where a capture run's frames go into the frame queue from: its images' size.
-  void BeginQueueRun();
-  void FillFrameInfo(int32_t frame_rate_tenths);
+  void FillFrameInfo(const PreparedCapture& run, int32_t frame_rate_tenths)
+      REQUIRES(frames_.lock());
   void UpdateFrameRate();
   void PostFrameError(int32_t error) const;
   void PostFrameReady() const;
@@ -297,18 +303,23 @@ class CQuorix : private CaptureSession::Owner {
   int32_t OpenPreviewWindow();
   QuorixWindow CreatePreviewWindow();
   void ClosePreviewWindow();
-  void SizePreviewBuffer();
+  void SizePreviewBuffer(int32_t mode) EXCLUDES(frames_.lock());
 
   // Serialises capture starts and stops, capture preparation and every change that reaches the
   // device from application threads; the capture thread never takes it, so a stop can wait for
-  // the thread while holding it.
-  std::recursive_mutex capture_control_;
-  PreparedCapture prepared_;
+  // the thread while holding it. Not recursive: an operation that calls another one under it
+  // calls its Locked form. Lock order: capture control, frame lock, analog lock (SensorControl),
+  // the device's sensor lock.
+  Mutex capture_control_ ACQUIRED_BEFORE(frames_.lock());
+  PreparedCapture prepared_ GUARDED_BY(capture_control_);
+  // The colour mode of a running continuous or trigger capture, -1 without one: set under
+  // capture_control_, read by any thread.
+  RelaxedInt running_color_mode_ = -1;
   // Where frames go; written under the frame lock, read by the capture thread under it.
   std::atomic<QuorixWindow> callback_window_{nullptr};
-  uint8_t* app_buffer_ = nullptr;
-  int32_t app_buffer_size_ = 0;
-  int32_t app_top_down_rows_ = 0;
+  uint8_t* app_buffer_ GUARDED_BY(frames_.lock()) = nullptr;
+  int32_t app_buffer_size_ GUARDED_BY(frames_.lock()) = 0;
+  int32_t app_top_down_rows_ GUARDED_BY(frames_.lock()) = 0;
   // Outlives the camera: messages read after release still point at it. Null only when memory
   // ran out (then frames are delivered without a record).
   QuorixFrameInfo* const frame_info_;
@@ -317,7 +328,7 @@ class CQuorix : private CaptureSession::Owner {
   // The capture thread's: frames lost since the last converted one.
   FrameLosses losses_since_converted_;
   // Set by Release under capture_control_: no capture starts any more.
-  bool released_ = false;
+  bool released_ GUARDED_BY(capture_control_) = false;
 
   QuorixWindow preview_parent_ = nullptr;
   QuorixWindow preview_window_ = nullptr;
@@ -328,8 +339,6 @@ class CQuorix : private CaptureSession::Owner {
   // sending the window to the sensor.
   void FallBackToFullSensor();
   void SendCaptureWindow();
-  // Sends the analog values (gain, exposure, mirrors) to the device object, in that order.
-  void ApplyAnalogSettings();
   // The nine image buffers of a new camera, empty; false when one could not be made.
   bool CreateImageBuffers();
 
@@ -345,26 +354,19 @@ class CQuorix : private CaptureSession::Owner {
 
   CSharedSection section_;
   std::unique_ptr<CQuorixM41TQPLDSdk> device_;
+  // Programs device_ with the analog values; owns the analog lock.
+  SensorControl sensor_{device_, analog, exposure_arithmetic, clock};
   Relaxed<int32_t> frame_order_{static_cast<int32_t>(FrameOrder::kNewest)};
   Relaxed<int32_t> png_compression_{static_cast<int32_t>(PngCompression::kFast)};
   QuorixWindow notify_window_ = nullptr;
   ErrorHistory errors_;
-  CameraImageBuffers buffers_;
-  // Scratch and tables of ConvertFrame: made with the camera, used under the frame lock. Its
-  // worker threads are the process's pool, shared with the other cameras; they sleep while no
-  // camera converts. A PNG save runs its bands on them outside the lock: the pool takes one caller
-  // at a time.
-  ConversionWorkspace conversion_workspace_{SharedWorkerPool()};
-  std::mutex frame_lock_;   // image buffers against concurrent capture, copy and save
-  std::mutex config_lock_;  // the configuration list
-  // An analog value and the sensor's copy change together. May be taken under the frame lock
-  // (automatic exposure), never the other way round.
-  std::mutex analog_lock_;
-  std::vector<std::pair<int32_t, int32_t>> config_list_;
+  // The image buffers, the conversion workspace and the frame lock.
+  FrameStore frames_;
+  Mutex config_lock_;  // the configuration list
+  std::vector<std::pair<int32_t, int32_t>> config_list_ GUARDED_BY(config_lock_);
   // The property dialogs open on this camera, which the capture thread refreshes.
   OpenDialogs open_dialogs_;
   PropertyDialogs* property_dialogs_ = &SystemPropertyDialogs();
-  friend class CameraAnalogSensor;  // the Analog dialog's gain and exposure, under analog_lock_
   // Its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;
   // Before the capture session: the capture thread fills its buffers until it ends.

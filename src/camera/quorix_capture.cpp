@@ -1,12 +1,6 @@
-// Capture operations: preparation, single frames, continuous and triggered capture on the
-// camera's capture thread, the copy into the application's buffer and the exposure time.
-#include <algorithm>
-#include <chrono>
-#include <climits>
-#include <system_error>
-
+// Capture control: admission, preparation, starts and stops, single frames, the copy into the
+// application's buffer and the exposure time.
 #include "camera/capture_modes.h"
-#include "camera/exposure_time.h"
 #include "camera/frame_copy.h"
 #include "camera/frame_info_records.h"
 #include "camera/quorix.h"
@@ -21,35 +15,8 @@ static_assert(sizeof(QuorixFrameInfo) == 32, "the frame record has a fixed 32-by
 
 constexpr int32_t kTriggerDriverTimeoutMs = 3000;
 constexpr uint32_t kClockSettleMs = 100;
-constexpr int32_t kPausedPollMs = 10;
 // Ring frames of continuous capture that takes every frame in order.
 constexpr int32_t kInOrderRingFrames = 8;
-
-int32_t BitsPerPixelOfMode(int32_t mode) {
-  constexpr int32_t kBits[] = {8, 16, 24, 32, 48, 64};
-  return mode >= 0 && mode <= 5 ? kBits[mode] : 0;
-}
-
-// Modes 1, 4 and 5 take 10-bit samples as 2-byte words.
-bool UsesWordSamples(int32_t mode) {
-  return mode == 1 || mode == 4 || mode == 5;
-}
-
-int32_t SubSampleDivisor(int32_t sub_sample) {
-  switch (sub_sample) {
-    case 1:
-    case 17:
-      return 2;
-    case 2:
-    case 18:
-      return 4;
-    case 3:
-    case 19:
-      return 8;
-    default:
-      return 1;
-  }
-}
 
 }  // namespace
 
@@ -88,37 +55,9 @@ int32_t CQuorix::PrepareCapture() {
   const int32_t mode = color_mode;
   prepared_ = PreparedCapture{};
 
-  // The buffers of the mode, in the order the pipeline needs them.
-  struct BufferStep {
-    bool wanted;
-    CImageBuffer* buffer;
-    int32_t bits_per_pixel;
-  };
-  const BufferStep steps[] = {
-      {mode >= 0 && mode <= 3, buffers_.raw8.get(), 8},
-      {UsesWordSamples(mode), buffers_.raw16.get(), 16},
-      {mode != 1 && BitsPerPixelOfMode(mode) != 0, buffers_.color24.get(), 24},
-      {mode == 3, buffers_.color32.get(), 32},
-      {mode == 4, buffers_.color48.get(), 48},
-      {mode == 5, buffers_.color64.get(), 64},
-  };
-  {
-    std::lock_guard frame(frame_lock_);
-    for (const BufferStep& step : steps) {
-      if (!step.wanted) continue;
-      if (step.buffer == nullptr || !step.buffer->Create(width, height, step.bits_per_pixel)) {
-        RecordError(QUORIX_ERR_MEMORY);
-        return 0;
-      }
-      if (step.bits_per_pixel == 8) {
-        step.buffer->SetColorTable(CImageBuffer::kColorTableGrayRamp, nullptr, 0, 256);
-      }
-    }
-    if (BitsPerPixelOfMode(mode) == 0 || buffers_.work_copy == nullptr ||
-        !buffers_.work_copy->CreateLike(buffers_.FinishedImage(mode))) {
-      RecordError(QUORIX_ERR_MEMORY);
-      return 0;
-    }
+  if (!frames_.MakeFor(mode, width, height)) {
+    RecordError(QUORIX_ERR_MEMORY);
+    return 0;
   }
 
   sensor.SetWideMode(UsesWordSamples(mode) ? 1 : 0);
@@ -139,16 +78,10 @@ int32_t CQuorix::PrepareCapture() {
     RecordError(QUORIX_ERR_CAPTURE_WINDOW);
     return 0;
   }
-  sensor.SetMirrorV(analog.mirror_v);
-  sensor.SetMirrorH(analog.mirror_h);
   sensor.SetTriggerMode(0);
-  {
-    std::lock_guard lock(analog_lock_);  // a setter on another thread may be changing them
-    sensor.SetGain(static_cast<uint16_t>(analog.global_gain));
-    sensor.SetExposure(static_cast<uint16_t>(analog.exposure));
-  }
+  sensor_.SendAnalogSettings(SensorControl::Order::kMirrorsFirst);
   GetRealExposureTime(nullptr);
-  SizePreviewBuffer();
+  SizePreviewBuffer(mode);
   prepared_ = PreparedCapture{mode, width, height};
   return 1;
 }
@@ -170,7 +103,7 @@ Admission CQuorix::AdmitAndPrepare(CaptureOperation operation) {
 }
 
 int32_t CQuorix::Capture() {
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
   const Admission admission = AdmitAndPrepare(CaptureOperation::kCapture);
   if (admission != Admission::kProceed) return admission == Admission::kAlreadyDone ? 1 : 0;
   capture_mode = kCaptureSnapshots;
@@ -178,7 +111,7 @@ int32_t CQuorix::Capture() {
 }
 
 int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) {
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
   if (HasDevice()) StopCaptureEndedByItself();
   if (!HasDevice() || released_ ||
       Admit(CaptureOperation::kSnapShot, capture_mode) == Admission::kRefuse) {
@@ -193,8 +126,8 @@ int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) 
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  std::unique_lock frame(frame_lock_);
-  CImageBuffer* raw = buffers_.RawBuffer(prepared_.color_mode);
+  MutexLock frame(frames_.lock());
+  CImageBuffer* raw = frames_.Raw(prepared_.color_mode);
   bool taken = sensor.CaptureOne() == 0;
   if (taken && sensor.CopyCapturedFrame(raw->bits()) != 0) {
     PostFrameError(QUORIX_ERR_TRANSFER);
@@ -206,12 +139,12 @@ int32_t CQuorix::SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) 
     return 0;
   }
   SpreadRawRows(*raw);
-  ConvertFrame();
+  ConvertFrame(prepared_.color_mode);
   image_ready = 1;
   const bool copied =
       buffer == nullptr || size == 0 ||
-      CopyImage(*buffers_.FinishedImage(prepared_.color_mode), top_down_rows, buffer, size);
-  frame.unlock();
+      CopyImage(*frames_.Finished(prepared_.color_mode), top_down_rows, buffer, size);
+  frame.Unlock();
   if (!keep_handle) sensor.CloseCaptureHandle();
   if (!copied) {
     RecordError(QUORIX_ERR_MEMORY);
@@ -225,8 +158,8 @@ int32_t CQuorix::GetImage(uint8_t* buffer, int32_t size, int32_t top_down_rows) 
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  std::lock_guard frame(frame_lock_);
-  const CImageBuffer* image = buffers_.FinishedImage(color_mode);
+  MutexLock frame(frames_.lock());
+  const CImageBuffer* image = frames_.Finished(image_color_mode());
   if (image == nullptr) {
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
@@ -256,7 +189,7 @@ void CQuorix::PostFrameError(int32_t error) const {
 
 void CQuorix::SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size,
                                 int32_t top_down_rows) {
-  std::lock_guard frame(frame_lock_);
+  MutexLock frame(frames_.lock());
   callback_window_ = window;
   app_buffer_ = buffer;
   app_buffer_size_ = size;
@@ -264,7 +197,11 @@ void CQuorix::SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t si
 }
 
 int32_t CQuorix::StartPreview() {
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
+  return StartPreviewLocked();
+}
+
+int32_t CQuorix::StartPreviewLocked() {
   const Admission admission = AdmitAndPrepare(CaptureOperation::kStartPreview);
   if (admission != Admission::kProceed) return admission == Admission::kAlreadyDone ? 1 : 0;
   auto& sensor = *device_;
@@ -281,14 +218,16 @@ int32_t CQuorix::StartPreview() {
   rate_window_start_ = platform::TickCountMs();
   frame_rate = 0;
   BeginQueueRun();
-  if (!capture_.Start([this] { PreviewLoop(); })) {
-    StopPreview();
+  const PreparedCapture run = prepared_;
+  running_color_mode_ = run.color_mode;
+  if (!capture_.Start([this, run] { PreviewLoop(run); })) {
+    StopPreviewLocked();
     RecordError(QUORIX_ERR_THREAD);
     return 0;
   }
   sensor.SetTriggerMode(0);
   if (sensor.StartTransfer() != 0) {
-    StopPreview();
+    StopPreviewLocked();
     RecordError(QUORIX_ERR_DEVICE_REQUEST);
     return 0;
   }
@@ -297,7 +236,11 @@ int32_t CQuorix::StartPreview() {
 }
 
 int32_t CQuorix::StopPreview() {
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
+  return StopPreviewLocked();
+}
+
+int32_t CQuorix::StopPreviewLocked() {
   if (!HasDevice()) {
     RecordError(QUORIX_ERR_NOT_READY);
     FinishCaptureOutputs();  // nothing can feed a recording any more
@@ -312,6 +255,7 @@ int32_t CQuorix::StopPreview() {
     sensor.StopTransfer();
   }
   capture_.Join();
+  running_color_mode_ = -1;
   capture_.ReleaseClaimedSlot();
   FinishCaptureOutputs();
   // The thread has ended: no buffer is being filled, so every free one can go back.
@@ -320,15 +264,16 @@ int32_t CQuorix::StopPreview() {
 }
 
 void CQuorix::Release() {
-  std::lock_guard control(capture_control_);  // waits for a start underway on another thread
+  MutexLock control(capture_control_);  // waits for a start underway on another thread
   released_ = true;
   capture_.Retire();
-  if (HasDevice()) StopPreview();
+  if (HasDevice()) StopPreviewLocked();
   frame_queue_.EndRun(QUORIX_EXT_ERR_RELEASED);
 }
 
+// The colour mode and window set for the next capture, not the running one's.
 int64_t CQuorix::ImageBytes(int32_t* row_bytes) const {
-  const int32_t bits = BitsPerPixelOfMode(color_mode);
+  const int32_t bits = ColorModeBits(color_mode);
   const int32_t divisor = SubSampleDivisor(sub_sample);
   const int32_t width = capture_window.effective_width;
   const int32_t height = capture_window.effective_height;
@@ -344,13 +289,17 @@ int64_t CQuorix::ImageBytes(int32_t* row_bytes) const {
 }
 
 void CQuorix::BeginQueueRun() {
-  const CImageBuffer* image = buffers_.FinishedImage(prepared_.color_mode);
+  const int32_t mode = prepared_.color_mode;
+  const int64_t image_bytes = frames_.WithImages([mode](CameraImageBuffers& images) -> int64_t {
+    const CImageBuffer* image = images.FinishedImage(mode);
+    return image == nullptr ? 0 : int64_t{image->stride()} * image->height();
+  });
   losses_since_converted_ = FrameLosses{};
-  frame_queue_.BeginRun(image == nullptr ? 0 : int64_t{image->stride()} * image->height());
+  frame_queue_.BeginRun(image_bytes);
 }
 
 void CQuorix::StopCaptureEndedByItself() {
-  if (capture_.EndedByItself()) StopPreview();
+  if (capture_.EndedByItself()) StopPreviewLocked();
 }
 
 void CQuorix::ReportCaptureEnd(int32_t error) {
@@ -364,30 +313,30 @@ void CQuorix::FinishCaptureOutputs() {
 }
 
 int32_t CQuorix::Preview() {
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
   SetCallbackTarget(nullptr, nullptr, 0, 0);
   return StartPreviewWithWindow();
 }
 
 int32_t CQuorix::StartPreviewAlone() {
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
   // A start delivers where its own call says: nowhere but the queue and the preview here, never
   // into the buffer or window an earlier capture was given.
   if (!CaptureRunning()) SetCallbackTarget(nullptr, nullptr, 0, 0);
-  return StartPreview();
+  return StartPreviewLocked();
 }
 
 int32_t CQuorix::CallBackPreview(QuorixWindow window, uint8_t* buffer, int32_t size,
                                  int32_t top_down_rows) {
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
   SetCallbackTarget(window, buffer, size, top_down_rows);
   return StartPreviewWithWindow();
 }
 
 int32_t CQuorix::StartPreviewWithWindow() {
   if (!OpenPreviewWindow()) return 0;
-  if (!StartPreview()) {
-    Close();
+  if (!StartPreviewLocked()) {
+    CloseLocked();
     RecordError(QUORIX_ERR_TRANSFER);
     return 0;
   }
@@ -396,7 +345,7 @@ int32_t CQuorix::StartPreviewWithWindow() {
 
 int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
                          int32_t top_down_rows) {
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
   if (HasDevice()) StopCaptureEndedByItself();
   if (!HasDevice() || released_ ||
       Admit(CaptureOperation::kTrigger, capture_mode) == Admission::kRefuse) {
@@ -406,7 +355,7 @@ int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
   SetCallbackTarget(window, buffer, size, top_down_rows);
   if (!OpenPreviewWindow()) return 0;
   if (!PrepareCapture()) {
-    Close();
+    CloseLocked();
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
@@ -416,8 +365,10 @@ int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
   sensor.SetDriverTimeout(kTriggerDriverTimeoutMs);
   sensor.SetTriggerMode(1);
   BeginQueueRun();
-  if (!capture_.Start([this] { TriggerLoop(); })) {
-    Close();
+  const PreparedCapture run = prepared_;
+  running_color_mode_ = run.color_mode;
+  if (!capture_.Start([this, run] { TriggerLoop(run); })) {
+    CloseLocked();
     RecordError(QUORIX_ERR_THREAD);
     return 0;
   }
@@ -425,242 +376,22 @@ int32_t CQuorix::Trigger(QuorixWindow window, uint8_t* buffer, int32_t size,
 }
 
 int32_t CQuorix::SoftwareTrigger() {
-  std::lock_guard control(capture_control_);  // the capture cannot end meanwhile
+  MutexLock control(capture_control_);  // the capture cannot end meanwhile
   if (!HasDevice() || capture_mode != kCaptureTrigger || capture_.EndedByItself()) {
     return QUORIX_EXT_ERR_STOPPED;
   }
   return device_->SoftwareTrigger() != 0 ? QUORIX_EXT_OK : QUORIX_EXT_ERR_DEVICE;
 }
 
-void CQuorix::UpdateFrameRate() {
-  ++frame_counter_;
-  const uint32_t elapsed = platform::TickCountMs() - rate_window_start_;
-  if (elapsed > 1000) {
-    frame_rate = static_cast<int32_t>(static_cast<double>(frame_counter_) * 10000.0 /
-                                      static_cast<double>(elapsed));
-    frame_counter_ = 0;
-    rate_window_start_ = platform::TickCountMs();
-  }
-}
-
-void CQuorix::FillFrameInfo(int32_t frame_rate_tenths) {
-  const CImageBuffer* raw = buffers_.RawBuffer(prepared_.color_mode);
-  QuorixFrameInfo& info = *frame_info_;
-  // Only what changed is written: an application may still be reading the record for the frame
-  // before, and the fields of one run stay put (the rate changes about once a second).
-  const auto update = [](auto& field, auto value) {
-    if (field != value) field = value;
-  };
-  update(info.size, static_cast<uint32_t>(sizeof info));
-  update(info.width, raw->width());
-  update(info.height, raw->height());
-  update(info.bits_per_pixel, BitsPerPixelOfMode(prepared_.color_mode));
-  update(info.frame_rate, frame_rate_tenths);
-  update(info.buffer, app_buffer_);
-}
-
-void CQuorix::NoteLosses(const FrameLosses& losses) {
-  if (losses.total() == 0) return;
-  losses_since_converted_ += losses;
-  if (frame_queue_.mode() != QUORIX_EXT_QUEUE_OFF) frame_queue_.AddLosses(losses);
-}
-
-void CQuorix::QueueFinishedImage(const CImageBuffer& image, const QuorixExtFrame& record) {
-  const int32_t queue_mode = frame_queue_.mode();
-  if (queue_mode == QUORIX_EXT_QUEUE_OFF) return;
-  StreamStatistics& statistics = capture_.statistics();
-  const std::optional<FrameQueue::Buffer> buffer = frame_queue_.TakeFree();
-  if (!buffer) {
-    statistics.FrameLostNoBuffer();
-    frame_queue_.AddLosses(FrameLosses{1, 0, 0});
-    return;
-  }
-  QuorixExtFrame filled = record;
-  filled.row_order = queue_mode;
-  const int32_t size = static_cast<int32_t>(std::min<int64_t>(buffer->size, INT32_MAX));
-  if (!CopyImageRows(image, queue_mode == QUORIX_EXT_QUEUE_TOP_DOWN ? 1 : 0, buffer->data, size)) {
-    // Queued for a smaller image than this run makes (checked when queued): back, unwritten.
-    filled = QuorixExtFrame{};
-    filled.size = sizeof filled;
-    filled.status = QUORIX_EXT_ERR_BUFFER_TOO_SMALL;
-    statistics.FrameLostNoBuffer();
-    frame_queue_.AddLosses(FrameLosses{1, 0, 0});
-  } else {
-    statistics.FrameQueued();
-  }
-  frame_queue_.Publish(*buffer, filled);
-}
-
-// Converts the raw frame now in the raw buffer and hands it on; the frame lock is held. False
-// when the copy into the application's buffer failed (no frame-ready message then).
-bool CQuorix::FinishFrame(int32_t frame_rate_tenths, const FrameStamp& stamp) {
-  SpreadRawRows(*buffers_.RawBuffer(prepared_.color_mode));
-  FillFrameInfo(frame_rate_tenths);
-  ConvertFrame();
-  capture_.statistics().FrameConverted(stamp.number, stamp.arrival_us);
-  NotifyRecorder();
-  image_ready = 1;
-  const CImageBuffer& image = *buffers_.FinishedImage(prepared_.color_mode);
-  QuorixExtFrame record{};
-  record.size = sizeof record;
-  record.status = QUORIX_EXT_OK;
-  record.sequence = stamp.number;
-  record.arrival_us = stamp.arrival_us;
-  record.width = image.width();
-  record.height = image.height();
-  record.bits_per_pixel = image.bits_per_pixel();
-  record.row_bytes = image.stride();
-  record.color_mode = prepared_.color_mode;
-  QueueFinishedImage(image, record);
-  // The message path's record: the classic buffer, and the losses since the last converted frame.
-  record.buffer = app_buffer_;
-  record.buffer_size = app_buffer_size_;
-  record.row_order =
-      app_top_down_rows_ != 0 ? QUORIX_EXT_QUEUE_TOP_DOWN : QUORIX_EXT_QUEUE_BOTTOM_UP;
-  record.lost_no_buffer = 0;
-  record.lost_overwritten = losses_since_converted_.overwritten;
-  record.lost_failed_read = losses_since_converted_.failed_read;
-  record.lost_before = record.lost_overwritten + record.lost_failed_read;
-  losses_since_converted_ = FrameLosses{};
-  SetExtendedFrameRecord(frame_info_, record);
-  return app_buffer_ == nullptr || app_buffer_size_ == 0 ||
-         CopyImage(image, app_top_down_rows_, app_buffer_, app_buffer_size_);
-}
-
-void CQuorix::ReportFailedFrame() {
-  capture_.statistics().ReadFailed();
-  NoteLosses(FrameLosses{0, 0, 1});
-  RecordError(QUORIX_ERR_TRANSFER);
-  PostFrameError(QUORIX_ERR_TRANSFER);
-}
-
-void CQuorix::PostFrameReady() const {
-  if (QuorixWindow window = callback_window_.load(); window != nullptr) {
-    platform::PostWindowMessage(window, QUORIX_MSG_FRAME, reinterpret_cast<uintptr_t>(frame_info_),
-                                0);
-  }
-}
-
-void CQuorix::PreviewLoop() {
-  auto& sensor = *device_;
-  StreamStatistics& statistics = capture_.statistics();
-  while (capture_.run_flag() != CaptureSession::kStopped) {
-    if (!capture_.PauseUnlessStopped(wait_time_ms)) break;
-    if (capture_.run_flag() != CaptureSession::kRunning) continue;
-    const int32_t waited = sensor.WaitFrame(frame_order());
-    statistics.SetShortReads(sensor.short_reads());
-    if (waited == kWaitFailed) {
-      // The transfer failed, or no frame came within the wait limit: the device is gone or its
-      // stream broke. (A stop also ends the transfer; then this does nothing.)
-      if (capture_.run_flag() != CaptureSession::kStopped) statistics.ReadFailed();
-      capture_.EndByItself(QUORIX_ERR_TRANSFER_STOPPED);
-      break;
-    }
-    if (waited != kWaitReady) continue;
-    // The wait moved the read index to the frame to take: when that is the newest, the ones
-    // between were passed over.
-    const FrameStamp stamp = sensor.taken_stamp();
-    NoteLosses(statistics.FrameArrived(stamp.reads, stamp.failed_reads));
-    std::unique_lock frame(frame_lock_);
-    // Buffers made for another mode or size must not receive this frame.
-    if (!PreparationIsCurrent() ||
-        sensor.TakeFrame(buffers_.RawBuffer(prepared_.color_mode)->bits()) != 0) {
-      frame.unlock();
-      statistics.FrameLostToFailedRead(true);
-      ReportFailedFrame();
-      continue;
-    }
-    UpdateFrameRate();
-    const bool delivered = FinishFrame(frame_rate, stamp);
-    if (delivered) DrawPreview();
-    frame.unlock();
-    if (delivered) PostFrameReady();
-  }
-}
-
-void CQuorix::TriggerLoop() {
-  auto& sensor = *device_;
-  while (capture_.run_flag() != CaptureSession::kStopped) {
-    if (capture_.run_flag() != CaptureSession::kRunning) {
-      capture_.PauseUnlessStopped(kPausedPollMs);
-      continue;
-    }
-    const int32_t captured = sensor.CaptureOne();
-    if (capture_.run_flag() == CaptureSession::kStopped) break;
-    if (captured == kDeviceNoHandle) {
-      // The device file no longer opens: the camera is gone. (A read that ends without a
-      // trigger within the driver's wait closes its handle, and the next one opens it again.)
-      capture_.statistics().ReadFailed();
-      capture_.EndByItself(QUORIX_ERR_TRANSFER_STOPPED);
-      break;
-    }
-    // Paused (a dialog is open) while the frame was awaited: not delivered.
-    if (capture_.run_flag() != CaptureSession::kRunning) continue;
-    StreamStatistics& statistics = capture_.statistics();
-    if (captured != 0 && sensor.last_capture_short()) {
-      // A triggered frame that came short is lost, and counted as continuous capture counts it.
-      statistics.AddShortRead();
-      statistics.FrameLostToFailedRead(false);
-      ReportFailedFrame();
-      continue;
-    }
-    if (captured != 0) {
-      // No trigger within the driver's wait, or the read failed: no frame. A camera being
-      // unplugged fails at once: do not spin on it.
-      capture_.PauseUnlessStopped(kPausedPollMs);
-      continue;
-    }
-    statistics.NextFrameArrived();
-    std::lock_guard frame(frame_lock_);
-    if (!PreparationIsCurrent() ||
-        sensor.CopyCapturedFrame(buffers_.RawBuffer(prepared_.color_mode)->bits()) != 0) {
-      statistics.FrameLostToFailedRead(true);
-      ReportFailedFrame();
-      continue;
-    }
-    if (!FinishFrame(0, sensor.captured_stamp())) continue;
-    PostFrameReady();
-    DrawPreview();
-  }
-}
-
 int32_t CQuorix::GetRealExposureTime(int32_t* valid) {
-  if (!HasDevice()) {
-    if (valid != nullptr) *valid = 0;
-    RecordError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  const double period = ClockPeriodMs(clock);
-  exposure_arithmetic.clock_period_ms = period;
-  exposure_arithmetic.clocks_per_line = kClocksPerLine;
-  exposure_arithmetic.fixed_clocks = kFixedClocks;
-  if (valid != nullptr) *valid = 1;
-  const int32_t exposure = analog.exposure;
-  exposure_arithmetic.lines = static_cast<uint32_t>(exposure) > static_cast<uint32_t>(kShutterLines)
-                                  ? 0
-                                  : kShutterLines - exposure;
-  const int32_t microseconds = ExposureMicroseconds(exposure, period);
-  exposure_arithmetic.last_real_exposure_us = microseconds;
-  return microseconds;
+  if (valid != nullptr) *valid = HasDevice() ? 1 : 0;
+  if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
+  return sensor_.RealExposureMicroseconds();
 }
 
 int32_t CQuorix::SetRealExposureTime(int32_t microseconds) {
-  if (!HasDevice()) {
-    RecordError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  const double period = ClockPeriodMs(clock);
-  exposure_arithmetic.clock_period_ms = period;
-  exposure_arithmetic.clocks_per_line = kClocksPerLine;
-  exposure_arithmetic.fixed_clocks = kFixedClocks;
-  const int32_t lines = ExposureLinesFor(microseconds, period);
-  // A negative time is no exposure at all, not the shortest one.
-  if (microseconds < 0 || lines < 3 || lines > kShutterLines) {
-    RecordError(QUORIX_ERR_INVALID_ARGUMENT);
-    return 0;
-  }
-  ApplyExposureLines(lines);
-  return 1;
+  if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
+  return sensor_.ApplyRealExposure(microseconds) ? 1 : Fail(QUORIX_ERR_INVALID_ARGUMENT);
 }
 
 }  // namespace quorix

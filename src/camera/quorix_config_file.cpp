@@ -12,13 +12,13 @@ int32_t CQuorix::LoadConfigFile(const char* path) {
   // Read before taking the lock: a failed read leaves the old list as it was.
   std::optional<std::vector<ConfigPair>> pairs = ReadConfigFile(path);
   if (!pairs) return 0;
-  std::lock_guard<std::mutex> lock(config_lock_);
+  MutexLock lock(config_lock_);
   config_list_ = std::move(*pairs);
   return 1;
 }
 
 std::vector<std::pair<int32_t, int32_t>> CQuorix::ConfigPairs() {
-  std::lock_guard<std::mutex> lock(config_lock_);
+  MutexLock lock(config_lock_);
   return config_list_;
 }
 

@@ -30,7 +30,7 @@ void FormatNameW(int32_t ordinal, QuorixWChar* out, size_t length) {
 
 int32_t CQuorix::SetDeviceNumber(int32_t number) {
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
   // The switch frees the frame memory and rewrites the device path that a running capture reads;
   // its slot claim belongs to the running camera.
   if (CaptureRunning()) return Fail(QUORIX_ERR_NOT_READY);
@@ -45,7 +45,7 @@ int32_t CQuorix::SetDeviceNumber(int32_t number) {
   LoadAnalogSettings(number);
   LoadFilterSettings(number);
   LoadGraySettings(number);
-  ApplyAnalogSettings();
+  sensor_.SendAnalogSettings(SensorControl::Order::kGainFirst);
   uint8_t variant = 0;
   if (device_->ReadSrom(kEepromVariantAddress, variant)) {
     if (variant == 1) device_->SetVariant(0);
@@ -56,7 +56,7 @@ int32_t CQuorix::SetDeviceNumber(int32_t number) {
 }
 
 int32_t CQuorix::EnumDevice(char* entries) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   if (entries == nullptr) return Fail(QUORIX_ERR_INVALID_ARGUMENT);
   int32_t found = 0;
@@ -74,7 +74,7 @@ int32_t CQuorix::EnumDevice(char* entries) {
 }
 
 int32_t CQuorix::EnumDeviceW(QuorixWChar* entries) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   if (entries == nullptr) return Fail(QUORIX_ERR_INVALID_ARGUMENT);
   int32_t found = 0;
@@ -91,7 +91,7 @@ int32_t CQuorix::EnumDeviceW(QuorixWChar* entries) {
 }
 
 int32_t CQuorix::GetDeviceName(int32_t number, char* name, int32_t length) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   if (name == nullptr || length < kShortestNameBuffer || number < 0 ||
       number >= device_->GetMaxDevices()) {
@@ -103,7 +103,7 @@ int32_t CQuorix::GetDeviceName(int32_t number, char* name, int32_t length) {
 }
 
 int32_t CQuorix::GetDeviceNameW(int32_t number, QuorixWChar* name, int32_t length) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   if (name == nullptr || length < kShortestNameBuffer || number < 0 ||
       number >= device_->GetMaxDevices()) {
@@ -130,7 +130,7 @@ int32_t CQuorix::GetCameraInfo(QuorixCameraInfo* info) {
 }
 
 int32_t CQuorix::ReadRegister(uint8_t reg, int32_t* valid) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (valid != nullptr) *valid = 0;
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   uint32_t value = 0;
@@ -140,7 +140,7 @@ int32_t CQuorix::ReadRegister(uint8_t reg, int32_t* valid) {
 }
 
 int32_t CQuorix::WriteRegister(uint8_t reg, uint32_t value) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   if (!device_->WriteSensorRegister(reg, value)) {
     return Fail(QUORIX_ERR_DEVICE_REQUEST);
@@ -149,7 +149,7 @@ int32_t CQuorix::WriteRegister(uint8_t reg, uint32_t value) {
 }
 
 int32_t CQuorix::ReadSromId(int32_t index, int32_t* valid) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (valid != nullptr) *valid = 0;
   uint8_t value = 0;
   if (!device_ || !device_->ReadSromId(index, value)) {
@@ -161,7 +161,7 @@ int32_t CQuorix::ReadSromId(int32_t index, int32_t* valid) {
 }
 
 int32_t CQuorix::WriteSromId(int32_t index, int32_t value) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (!device_ || !device_->WriteSromId(index, static_cast<uint8_t>(value))) {
     PostError(QUORIX_ERR_NOT_READY);
     return 0;
@@ -170,7 +170,7 @@ int32_t CQuorix::WriteSromId(int32_t index, int32_t value) {
 }
 
 int32_t CQuorix::GetIOPort(uint8_t* port) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (!device_) {
     PostError(QUORIX_ERR_NOT_READY);
     return 0;
@@ -184,7 +184,7 @@ int32_t CQuorix::GetIOPort(uint8_t* port) {
 }
 
 int32_t CQuorix::SetIOPort(int32_t value) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (!device_) {
     PostError(QUORIX_ERR_NOT_READY);
     return 0;

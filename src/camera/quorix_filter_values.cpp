@@ -43,22 +43,6 @@ int32_t CQuorix::SetFilterValue(int32_t id, int32_t value) {
   return 1;
 }
 
-void CQuorix::ApplyGlobalGain(int32_t gain) {
-  std::lock_guard lock(analog_lock_);
-  analog.global_gain = gain;
-  analog.color_gain_r = gain;
-  analog.color_gain_g1 = gain;
-  analog.color_gain_g2 = gain;
-  analog.color_gain_b = gain;
-  device_->SetGain(static_cast<uint16_t>(gain));
-}
-
-void CQuorix::ApplyExposureLines(int32_t lines) {
-  std::lock_guard lock(analog_lock_);
-  analog.exposure = lines;
-  device_->SetExposure(static_cast<uint16_t>(lines));
-}
-
 int32_t CQuorix::GetFilterValue(int32_t id, int32_t* valid) {
   if (!HasDevice()) {
     if (valid != nullptr) *valid = 0;

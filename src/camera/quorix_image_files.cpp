@@ -45,8 +45,8 @@ int32_t CQuorix::SaveFinishedImage(const char* path, int32_t format) {
   // otherwise hold up every frame of continuous capture. The copy is still exactly one frame.
   std::vector<uint8_t> pixels;
   ImageView copy;
-  const bool has_image = WithFrameLock([&] {
-    const CImageBuffer* finished = buffers_.FinishedImage(color_mode);
+  const bool has_image = frames_.WithImages([&](CameraImageBuffers& images) {
+    const CImageBuffer* finished = images.FinishedImage(image_color_mode());
     if (finished == nullptr || finished->empty()) return false;
     copy = ViewOf(*finished);
     if (IsImageFileFormat(format)) {
@@ -60,8 +60,7 @@ int32_t CQuorix::SaveFinishedImage(const char* path, int32_t format) {
   }
   if (!IsImageFileFormat(format)) return 0;  // nothing is written
   copy.bits = pixels.data();
-  return SaveImageFile(path, copy, format,
-                       SaveOptions{&conversion_workspace_.pool(), png_compression()});
+  return SaveImageFile(path, copy, format, SaveOptions{&frames_.pool(), png_compression()});
 }
 
 }  // namespace quorix

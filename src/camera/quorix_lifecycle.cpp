@@ -33,7 +33,7 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   }
   created = CreateImageBuffers() && created && frame_info_ != nullptr;
   notify_window_ = notify_window;
-  if (!created || !buffers_.Complete()) {
+  if (!created || !frames_.Complete()) {
     // The device object or one of the image buffers could not be made.
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
@@ -52,25 +52,19 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   LoadFilterSettings(device_number);
   LoadGraySettings(device_number);
   LoadAnalogSettings(device_number);
-  ApplyAnalogSettings();
+  sensor_.SendAnalogSettings(SensorControl::Order::kGainFirst);
   LoadVideoFormat();
   return 1;
 }
 
-void CQuorix::ApplyAnalogSettings() {
-  {
-    std::lock_guard lock(analog_lock_);
-    device_->SetGain(analog.global_gain & 0xFFFF);
-    device_->SetExposure(analog.exposure & 0xFFFF);
-  }
-  device_->SetMirrorV(analog.mirror_v);
-  device_->SetMirrorH(analog.mirror_h);
+int32_t CQuorix::Close() {
+  MutexLock control(capture_control_);
+  return CloseLocked();
 }
 
-int32_t CQuorix::Close() {
-  std::lock_guard control(capture_control_);
+int32_t CQuorix::CloseLocked() {
   // The capture thread draws into the window: stop it before the window goes.
-  StopPreview();
+  StopPreviewLocked();
   ClosePreviewWindow();
   image_ready = 0;
   if (device_) device_->CloseCaptureHandle();

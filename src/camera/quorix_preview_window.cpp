@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "camera/capture_modes.h"
 #include "camera/quorix.h"
 #include "image/image_buffer.h"
 #include "image/preview_picture.h"
@@ -27,7 +28,7 @@ int32_t CQuorix::SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
   preview_parent_ = parent;
   preview_x = x;
   preview_y = y;
@@ -60,23 +61,7 @@ QuorixWindow CQuorix::CreatePreviewWindow() {
   }
   // Top-level: the client area is the capture size, centred on the screen. The placement only
   // decides that a window is made.
-  int32_t divisor = 1;
-  switch (sub_sample) {
-    case 1:
-    case 17:
-      divisor = 2;
-      break;
-    case 2:
-    case 18:
-      divisor = 4;
-      break;
-    case 3:
-    case 19:
-      divisor = 8;
-      break;
-    default:
-      break;
-  }
+  const int32_t divisor = SubSampleDivisor(sub_sample);
   platform::WindowRect frame{0, 0, capture_window.effective_width / divisor,
                              capture_window.effective_height / divisor};
   if (!platform::TopLevelFrameFor(frame)) return nullptr;
@@ -119,28 +104,28 @@ void CQuorix::ClosePreviewWindow() {
   window_class_name_.clear();
 }
 
-void CQuorix::SizePreviewBuffer() {
+void CQuorix::SizePreviewBuffer(int32_t mode) {
   int32_t width = 0, height = 0;
   if (!platform::IsWindowShown(preview_window_) || preview_context_ == nullptr ||
       !platform::WindowClientSize(preview_window_, width, height) || width <= 0 || height <= 0) {
     return;
   }
-  std::lock_guard frame(frame_lock_);
-  CImageBuffer* preview = buffers_.preview.get();
-  const bool gray = color_mode == 0 || color_mode == 1;
+  MutexLock frame(frames_.lock());
+  CImageBuffer* preview = frames_.buffers().preview.get();
+  const bool gray = mode == 0 || mode == 1;
   if (preview != nullptr && preview->Create(width, height, gray ? 8 : 24) && gray) {
     preview->SetColorTable(CImageBuffer::kColorTableGrayRamp, nullptr, 0, 256);
   }
 }
 
 int32_t CQuorix::DrawPreview() {
-  const int32_t mode = prepared_.color_mode;
-  CImageBuffer* picture = MakePreviewPicture(mode, buffers_);
+  const int32_t mode = image_color_mode();
+  CImageBuffer* picture = MakePreviewPicture(mode, frames_.buffers());
   if (!platform::IsWindowShown(preview_window_)) return 0;
   int32_t width = 0, height = 0;
   platform::WindowClientSize(preview_window_, width, height);
   if (width <= 0 || height <= 0 || preview_context_ == nullptr) return 1;
-  const PreviewPlan plan = PlanPreview(mode, picture, width, height, buffers_);
+  const PreviewPlan plan = PlanPreview(mode, picture, width, height, frames_.buffers());
   switch (plan.how) {
     case PreviewDraw::kStretchFlipped:
       return platform::DrawPictureTurnedOver(preview_context_, PictureOf(*plan.source)) ? 1 : 0;

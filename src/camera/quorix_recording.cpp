@@ -20,12 +20,12 @@ int32_t CQuorix::Record(const char* path, int32_t duration_ms, int32_t preview_f
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  std::lock_guard control(capture_control_);
+  MutexLock control(capture_control_);
   // A recording takes the frames itself: no copies, no frame messages.
   SetCallbackTarget(nullptr, nullptr, 0, 0);
   if (preview_flag != 0 && !OpenPreviewWindow()) return 0;
-  if (!StartPreview()) {
-    Close();
+  if (!StartPreviewLocked()) {
+    CloseLocked();
     RecordError(QUORIX_ERR_FILE);
     return 0;
   }
@@ -45,8 +45,8 @@ int32_t CQuorix::RecordW(const char16_t* path, int32_t duration_ms, int32_t prev
 int32_t CQuorix::StartRecording(const char* path, uint32_t duration_ms) {
   int32_t width = 0, height = 0;
   uint16_t bit_depth = 0;
-  WithFrameLock([&] {
-    if (const CImageBuffer* finished = buffers_.FinishedImage(color_mode)) {
+  frames_.WithImages([&](CameraImageBuffers& images) {
+    if (const CImageBuffer* finished = images.FinishedImage(image_color_mode())) {
       width = finished->width();
       height = finished->height();
       bit_depth = finished->bits_per_pixel();
@@ -54,8 +54,8 @@ int32_t CQuorix::StartRecording(const char* path, uint32_t duration_ms) {
   });
   // The record thread converts under the frame lock and writes the frame after releasing it.
   auto source = [this, width, height](WorkImage& frame) {
-    return WithFrameLock([&] {
-      const CImageBuffer* finished = buffers_.FinishedImage(color_mode);
+    return frames_.WithImages([&](CameraImageBuffers& images) {
+      const CImageBuffer* finished = images.FinishedImage(image_color_mode());
       if (finished == nullptr || finished->width() != width || finished->height() != height) {
         return false;  // the capture size changed: this image does not fit the file
       }
@@ -68,14 +68,14 @@ int32_t CQuorix::StartRecording(const char* path, uint32_t duration_ms) {
     case AviRecorder::StartResult::kStarted:
       return 1;
     case AviRecorder::StartResult::kFileFailed: {
-      Close();
+      CloseLocked();
       RecordError(QUORIX_ERR_FILE);
       return 0;
     }
     case AviRecorder::StartResult::kThreadFailed:
       break;
   }
-  Close();
+  CloseLocked();
   RecordError(QUORIX_ERR_THREAD);
   return 0;
 }

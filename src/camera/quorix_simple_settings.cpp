@@ -1,21 +1,20 @@
 // Settings the exports set and read directly: colour mode, sub-sampling, wait time, clock,
 // mirrors and the automatic exposure mode.
+#include "camera/capture_modes.h"
 #include "camera/quorix.h"
 
 namespace quorix {
 namespace {
 
-// Bits per pixel of colour-mode codes 0 to 5, as set, and as reported back.
-constexpr int32_t kModeBits[] = {8, 16, 24, 32, 48, 64};
+// Significant bits of colour-mode codes 0 to 5, as reported back.
 constexpr int32_t kReportedBits[] = {8, 10, 24, 32, 42, 58};
 
 }  // namespace
 
 int32_t CQuorix::SetColorMode(int32_t bits) {
   for (int32_t code = 0; code < 6; ++code) {
-    if (kModeBits[code] == bits) {
-      // The running capture's buffers were made for the current mode.
-      if (code != color_mode && CaptureRunning()) return Fail(QUORIX_ERR_NOT_READY);
+    if (ColorModeBits(code) == bits) {
+      // A running capture keeps the mode it was prepared with; the next start takes this one.
       color_mode = code;
       return 1;
     }
@@ -46,7 +45,7 @@ int32_t CQuorix::SetHalfClock(int32_t value) {
 }
 
 int32_t CQuorix::GetHalfClock(int32_t* valid) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (valid != nullptr) *valid = 0;
   int32_t mode = 0;
   if (!device_ || !device_->GetClockMode(mode)) {
@@ -58,10 +57,9 @@ int32_t CQuorix::GetHalfClock(int32_t* valid) {
 }
 
 int32_t CQuorix::SetMirrorH(int32_t flag) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  device_->SetMirrorH(flag != 0);
-  analog.mirror_h = flag != 0 ? 1 : 0;
+  sensor_.ApplyMirrorH(flag);
   return 1;
 }
 
@@ -71,13 +69,12 @@ int32_t CQuorix::GetMirrorH() {
 }
 
 int32_t CQuorix::SetMirrorV(int32_t flag) {
-  std::lock_guard control(capture_control_);  // device requests in one order with capture
+  MutexLock control(capture_control_);  // device requests in one order with capture
   if (!device_) {
     PostError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  device_->SetMirrorV(flag != 0);
-  analog.mirror_v = flag != 0 ? 1 : 0;
+  sensor_.ApplyMirrorV(flag);
   return 1;
 }
 

@@ -16,10 +16,15 @@
 #define CAPABILITY(x) QUORIX_THREAD_ANNOTATION(capability(x))
 #define SCOPED_CAPABILITY QUORIX_THREAD_ANNOTATION(scoped_lockable)
 #define GUARDED_BY(x) QUORIX_THREAD_ANNOTATION(guarded_by(x))
+#define PT_GUARDED_BY(x) QUORIX_THREAD_ANNOTATION(pt_guarded_by(x))
 #define REQUIRES(...) QUORIX_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
 #define EXCLUDES(...) QUORIX_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define ACQUIRE(...) QUORIX_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 #define RELEASE(...) QUORIX_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
+#define ACQUIRED_BEFORE(...) QUORIX_THREAD_ANNOTATION(acquired_before(__VA_ARGS__))
+#define ACQUIRED_AFTER(...) QUORIX_THREAD_ANNOTATION(acquired_after(__VA_ARGS__))
+#define RETURN_CAPABILITY(x) QUORIX_THREAD_ANNOTATION(lock_returned(x))
+#define NO_THREAD_SAFETY_ANALYSIS QUORIX_THREAD_ANNOTATION(no_thread_safety_analysis)
 
 namespace quorix {
 
@@ -40,6 +45,9 @@ class SCOPED_CAPABILITY MutexLock {
   ~MutexLock() RELEASE() {}
   MutexLock(const MutexLock&) = delete;
   MutexLock& operator=(const MutexLock&) = delete;
+
+  // Releases the mutex before the end of the scope (then the destructor does nothing).
+  void Unlock() RELEASE() { lock_.unlock(); }
 
   // Waits until `done` is true or `timeout` has passed; the result of `done`.
   template <typename Rep, typename Period, typename Predicate>

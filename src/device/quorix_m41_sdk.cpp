@@ -55,7 +55,11 @@ int32_t CQuorixM41TQPLDSdk::SetWideMode(int32_t flag) {
 }
 
 int32_t CQuorixM41TQPLDSdk::WriteSensorRegister(int32_t address, uint32_t value) {
-  std::lock_guard sensor(sensor_lock_);
+  MutexLock sensor(sensor_lock_);
+  return WriteSensorRegisterLocked(address, value);
+}
+
+int32_t CQuorixM41TQPLDSdk::WriteSensorRegisterLocked(int32_t address, uint32_t value) {
   SensorBank bank{};
   if (!SensorBankOf(address, bank)) return 0;
   const uint32_t word = ((value & bank.mask) << 10) + static_cast<uint32_t>(address);
@@ -65,7 +69,7 @@ int32_t CQuorixM41TQPLDSdk::WriteSensorRegister(int32_t address, uint32_t value)
 }
 
 int32_t CQuorixM41TQPLDSdk::ReadSensorRegister(int32_t address, uint32_t& value) const {
-  std::lock_guard sensor(sensor_lock_);
+  MutexLock sensor(sensor_lock_);
   SensorBank bank{};
   if (!SensorBankOf(address, bank)) return 0;
   value = shadow_[static_cast<size_t>(address)];  // the sensor cannot be read back
@@ -89,24 +93,31 @@ int32_t CQuorixM41TQPLDSdk::ResetController() {
 
 // The start-up sequence; a failed write does not stop it.
 int32_t CQuorixM41TQPLDSdk::Init() {
-  std::lock_guard sensor(sensor_lock_);
+  MutexLock sensor(sensor_lock_);
+  return InitLocked();
+}
+
+int32_t CQuorixM41TQPLDSdk::InitLocked() {
   if (reinit_ == 0) return 1;
   ResetController();
   port().Pause(kResetPauseMs);
   for (const SensorWrite& write : M41StartupWrites()) {
-    WriteSensorRegister(write.address, write.value);
+    WriteSensorRegisterLocked(write.address, write.value);
   }
   int32_t mode = 0;
   if (!GetClockMode(mode)) mode = 0;
   for (const SensorWrite& write : M41ClockWrites(mode)) {
-    WriteSensorRegister(write.address, write.value);
+    WriteSensorRegisterLocked(write.address, write.value);
   }
   reinit_ = 0;
   return 1;
 }
 
 int32_t CQuorixM41TQPLDSdk::SelectDeviceAndInit(int32_t index) {
-  if (index != GetDeviceIndex()) reinit_ = 1;
+  if (index != GetDeviceIndex()) {
+    MutexLock sensor(sensor_lock_);
+    reinit_ = 1;
+  }
   ResetDefaults();
   const int32_t selected = SelectDevice(index);
   if (selected != kDeviceOk) return selected;
@@ -127,49 +138,49 @@ int32_t CQuorixM41TQPLDSdk::GetClockMode(int32_t& mode) {
 }
 
 int32_t CQuorixM41TQPLDSdk::SetClockMode(int32_t mode) {
-  std::lock_guard sensor(sensor_lock_);
-  WriteSensorRegister(32, 0);
+  MutexLock sensor(sensor_lock_);
+  WriteSensorRegisterLocked(32, 0);
   const uint8_t sent = mode == 2 ? kPixelClockHighValue : static_cast<uint8_t>(mode);
   const int32_t result = WriteControllerRegister(kRegPixelClock, sent);
   if (result != 0) clock_mode_ = sent;
   reinit_ = 1;
-  Init();
+  InitLocked();
   return result;
 }
 
 int32_t CQuorixM41TQPLDSdk::SetGain(int32_t gain) {
-  std::lock_guard sensor(sensor_lock_);
+  MutexLock sensor(sensor_lock_);
   const uint32_t value = static_cast<uint32_t>(gain);
-  const int32_t low = WriteSensorRegister(6, value & 0x3F);
-  const int32_t high = WriteSensorRegister(7, (value >> 6) & 0x0F);
+  const int32_t low = WriteSensorRegisterLocked(6, value & 0x3F);
+  const int32_t high = WriteSensorRegisterLocked(7, (value >> 6) & 0x0F);
   if (low == 0 || high == 0) return 0;
   gain_ = static_cast<uint16_t>(value & 0x3FF);
   return 1;
 }
 
 int32_t CQuorixM41TQPLDSdk::SetExposure(int32_t exposure) {
-  std::lock_guard sensor(sensor_lock_);
+  MutexLock sensor(sensor_lock_);
   int32_t value = static_cast<int32_t>(static_cast<uint32_t>(exposure) & 0xFFFF);
   if (value < kExposureMin) value = kExposureMin;
   if (value > kExposureMax) value = kExposureMax;
   const auto v = static_cast<uint32_t>(value);
-  WriteSensorRegister(152, 1);
+  WriteSensorRegisterLocked(152, 1);
   int32_t result = 0;
   if (value == kExposureMax) {  // the shortest exposure has its own switch
-    WriteSensorRegister(154, 1);
-    WriteSensorRegister(157, 1);
-    WriteSensorRegister(160, 1);
-    WriteSensorRegister(163, 1);
+    WriteSensorRegisterLocked(154, 1);
+    WriteSensorRegisterLocked(157, 1);
+    WriteSensorRegisterLocked(160, 1);
+    WriteSensorRegisterLocked(163, 1);
     result = 1;
   } else {
-    WriteSensorRegister(154, 0);
-    WriteSensorRegister(157, 1);
-    WriteSensorRegister(160, 0);
-    WriteSensorRegister(163, 0);
-    WriteSensorRegister(158, v & 0x3F);
-    WriteSensorRegister(159, (v >> 6) & 0x3F);
-    WriteSensorRegister(161, v & 0x3F);
-    result = WriteSensorRegister(162, (v >> 6) & 0x3F);
+    WriteSensorRegisterLocked(154, 0);
+    WriteSensorRegisterLocked(157, 1);
+    WriteSensorRegisterLocked(160, 0);
+    WriteSensorRegisterLocked(163, 0);
+    WriteSensorRegisterLocked(158, v & 0x3F);
+    WriteSensorRegisterLocked(159, (v >> 6) & 0x3F);
+    WriteSensorRegisterLocked(161, v & 0x3F);
+    result = WriteSensorRegisterLocked(162, (v >> 6) & 0x3F);
   }
   if (result != 0) exposure_ = static_cast<uint16_t>(v & 0xFFF);
   return result;
@@ -180,15 +191,15 @@ int32_t CQuorixM41TQPLDSdk::SetTriggerMode(int32_t on) {
   CommandBlock block = ControllerWriteBlock(kRegTrigger, on != 0 ? 1 : 0);
   WritePipe(handle, kPipeCommand, kBlockSize, block.bytes.data());
   const int32_t opened = CloseDevice(handle);
-  std::lock_guard sensor(sensor_lock_);  // read-modify-write of two registers
+  MutexLock sensor(sensor_lock_);  // read-modify-write of two registers
   const uint32_t r32 = shadow_[32];
   const uint32_t r33 = shadow_[33];
   if (on == 1) {
-    WriteSensorRegister(32, r32 & ~0x10u);
-    WriteSensorRegister(33, (r33 & ~0x0Fu) + 0x1C);
+    WriteSensorRegisterLocked(32, r32 & ~0x10u);
+    WriteSensorRegisterLocked(33, (r33 & ~0x0Fu) + 0x1C);
   } else {
-    WriteSensorRegister(32, r32 | 0x10u);
-    WriteSensorRegister(33, (r33 & ~0x1Fu) | 0x01u);
+    WriteSensorRegisterLocked(32, r32 | 0x10u);
+    WriteSensorRegisterLocked(33, (r33 & ~0x1Fu) | 0x01u);
   }
   return opened;
 }

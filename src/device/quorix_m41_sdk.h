@@ -4,8 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <mutex>
-
+#include "common/mutex.h"
 #include "common/relaxed.h"
 #include "device/qrx_sdk_lib.h"
 
@@ -31,18 +30,18 @@ class CQuorixM41TQPLDSdk : public CQRXSdkLib {
 
   int32_t SetWideMode(int32_t flag) override;
 
-  int32_t WriteSensorRegister(int32_t address, uint32_t value);
-  int32_t ReadSensorRegister(int32_t address, uint32_t& value) const;
+  int32_t WriteSensorRegister(int32_t address, uint32_t value) EXCLUDES(sensor_lock_);
+  int32_t ReadSensorRegister(int32_t address, uint32_t& value) const EXCLUDES(sensor_lock_);
   int32_t WriteControllerRegister(uint8_t reg, uint8_t value);
   int32_t ReadControllerRegister(uint8_t reg, uint8_t& value);
   int32_t ResetController();
-  int32_t Init();
-  int32_t SelectDeviceAndInit(int32_t index);
+  int32_t Init() EXCLUDES(sensor_lock_);
+  int32_t SelectDeviceAndInit(int32_t index) EXCLUDES(sensor_lock_);
   int32_t GetClockMode(int32_t& mode);
-  int32_t SetClockMode(int32_t mode);
-  int32_t SetGain(int32_t gain);
-  int32_t SetExposure(int32_t exposure);
-  int32_t SetTriggerMode(int32_t on);
+  int32_t SetClockMode(int32_t mode) EXCLUDES(sensor_lock_);
+  int32_t SetGain(int32_t gain) EXCLUDES(sensor_lock_);
+  int32_t SetExposure(int32_t exposure) EXCLUDES(sensor_lock_);
+  int32_t SetTriggerMode(int32_t on) EXCLUDES(sensor_lock_);
   // Releases one frame in trigger mode without an external pulse: controller register 11 with
   // the trigger-mode bit kept and bits 1 and 7 set. 1 when the write succeeded.
   int32_t SoftwareTrigger();
@@ -67,19 +66,27 @@ class CQuorixM41TQPLDSdk : public CQRXSdkLib {
   int32_t clock_mode() const { return clock_mode_; }
   int32_t last_transfer_length() const { return last_transfer_length_; }
   int32_t sub_sample_mode() const { return sub_sample_mode_; }
-  bool needs_init() const { return reinit_ != 0; }
+  bool needs_init() const EXCLUDES(sensor_lock_) {
+    MutexLock sensor(sensor_lock_);
+    return reinit_ != 0;
+  }
 
  private:
-  // Recursive: the sequences (start-up, gain, exposure, trigger timing) are made of single writes
-  // that take it too.
-  mutable std::recursive_mutex sensor_lock_;
-  std::array<uint32_t, 1024> shadow_{};  // last value written to each sensor register, unmasked
+  // The single write and the start-up sequence inside a sequence that holds the sensor lock.
+  int32_t WriteSensorRegisterLocked(int32_t address, uint32_t value) REQUIRES(sensor_lock_);
+  int32_t InitLocked() REQUIRES(sensor_lock_);
+
+  // Held for a whole sequence (start-up, gain, exposure, trigger timing), whose single writes go
+  // through the Locked functions.
+  mutable Mutex sensor_lock_;
+  // Last value written to each sensor register, unmasked.
+  std::array<uint32_t, 1024> shadow_ GUARDED_BY(sensor_lock_){};
   // Read without the lock by the getters.
   Relaxed<uint16_t> gain_ = 0;
   Relaxed<uint16_t> exposure_ = 0;
   uint8_t readout_mode_ = 0;
   int32_t clock_mode_ = 0;
-  int32_t reinit_ = 1;
+  int32_t reinit_ GUARDED_BY(sensor_lock_) = 1;
   int32_t last_transfer_length_ = 0;
   int32_t window_[4] = {};  // x, y, width, height
   int32_t sub_sample_mode_ = 0;

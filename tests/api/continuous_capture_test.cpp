@@ -186,5 +186,31 @@ TEST_F(ContinuousCapture, SettingsChangedFromAnotherThreadWhileFramesFlow) {
   EXPECT_EQ(TakeErrors(), std::vector<int32_t>{});
 }
 
+// The colour mode may change at any time: a running capture keeps the mode it started with (its
+// images, records and copies stay whole), and the next start takes the new one.
+TEST_F(ContinuousCapture, AColourModeSetWhileFramesFlowIsUsedFromTheNextStart) {
+  ASSERT_EQ(Quorix_SetColorMode(camera_, 8), 1);
+  const int32_t gray_size = RowBytes(kFullWidth, 8) * kFullHeight;
+  std::vector<uint8_t> buffer(static_cast<size_t>(RowBytes(kFullWidth, 24) * kFullHeight));
+  ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), buffer.data(), gray_size, 1), 1);
+  ASSERT_TRUE(WaitFrames(1));
+  ASSERT_EQ(Quorix_SetColorMode(camera_, 24), 1);
+  EXPECT_EQ(Quorix_GetColorMode(camera_), 24);
+  std::vector<PostedMessage> seen;
+  ASSERT_TRUE(WaitFrames(3, &seen));
+  // The running capture's image, in the size it has.
+  EXPECT_EQ(Quorix_GetImage(camera_, buffer.data(), gray_size, 1), 1);
+  ASSERT_EQ(Quorix_StopPreview(camera_), 1);
+  const auto* info = reinterpret_cast<const QuorixFrameInfo*>(seen.back().wparam);
+  EXPECT_EQ(info->bits_per_pixel, 8);
+
+  const int32_t color_size = RowBytes(kFullWidth, 24) * kFullHeight;
+  ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), buffer.data(), color_size, 1), 1);
+  ASSERT_TRUE(WaitFrames(2));
+  ASSERT_EQ(Quorix_StopPreview(camera_), 1);
+  EXPECT_EQ(info->bits_per_pixel, 24);
+  EXPECT_EQ(TakeErrors(), std::vector<int32_t>{});
+}
+
 }  // namespace
 }  // namespace quorix::test

@@ -424,7 +424,7 @@ TEST(CameraConversion, TheCameraMakesNineEmptyBuffersAndConvertsWithItsSettings)
   ASSERT_EQ(buffers.raw8->Create(8, 6, 8), 1);
   ASSERT_EQ(buffers.color24->Create(8, 6, 24), 1);
   Fill(*buffers.raw8, [](int32_t, int32_t) { return 100; });
-  camera.ConvertFrame();
+  camera.ConvertFrame(camera.color_mode);
   EXPECT_EQ(Get(*buffers.color24, 3, 3, 0), 100);
   EXPECT_EQ(Get(*buffers.color24, 3, 3, 2), 200);
 }
