@@ -181,7 +181,7 @@ int32_t CQRXSdkLib::WriteSromId(int32_t index, uint8_t value) {
 // A running transfer is stopped first: its ring is about to go.
 void CQRXSdkLib::ResetDefaults() {
   StopTransfer();
-  std::lock_guard lock(control_mutex_);
+  MutexLock lock(control_mutex_);
   wide_pixels_ = 0;
   FreeFrameBuffers();
   total_width_ = 1339;

@@ -48,13 +48,13 @@ std::chrono::steady_clock::duration EmulatedDevicePort::Scaled(
 }
 
 std::chrono::microseconds EmulatedDevicePort::CameraTime(uint32_t ms) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return std::chrono::duration_cast<std::chrono::microseconds>(
       Scaled(std::chrono::milliseconds(ms)));
 }
 
 uint64_t EmulatedDevicePort::LastFrameNumber(Handle handle) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto open = handles_.find(handle);
   return open == handles_.end() ? 0 : open->second.last_frame;
 }
@@ -76,7 +76,7 @@ EmulatedCamera* EmulatedDevicePort::LiveCamera(Handle handle) {
 
 DevicePort::Handle EmulatedDevicePort::Open(const char* path) {
   const int32_t instance = InstanceOfPath(path);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (!enabled_ || camera == nullptr || !camera->plugged) return 0;
   if (camera->faults.refuse_opens != 0) {
@@ -91,14 +91,14 @@ DevicePort::Handle EmulatedDevicePort::Open(const char* path) {
 }
 
 void EmulatedDevicePort::Cancel(Handle handle) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto found = handles_.find(handle);
   if (found != handles_.end()) found->second.cancelled = true;
   changed_.notify_all();
 }
 
 void EmulatedDevicePort::Close(Handle handle) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto found = handles_.find(handle);
   if (found == handles_.end()) return;
   --cameras_[static_cast<size_t>(found->second.instance)].counters.open_handles;
@@ -112,7 +112,7 @@ bool EmulatedDevicePort::Control(Handle handle, uint32_t code, const void* input
   uint32_t moved = 0;
   if (transferred == nullptr) transferred = &moved;
   *transferred = 0;
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = LiveCamera(handle);
   if (camera == nullptr || input == nullptr) return false;
   const auto* in = static_cast<const uint8_t*>(input);
@@ -153,15 +153,15 @@ bool EmulatedDevicePort::Control(Handle handle, uint32_t code, const void* input
   }
 }
 
-bool EmulatedDevicePort::WaitUntil(std::unique_lock<std::mutex>& lock, Handle handle,
-                                   Clock::time_point deadline) {
-  return !changed_.wait_until(lock, deadline, [&] { return LiveCamera(handle) == nullptr; });
+bool EmulatedDevicePort::WaitUntil(MutexLock& lock, Handle handle, Clock::time_point deadline) {
+  return !lock.WaitUntil(changed_, deadline,
+                         [&]() REQUIRES(mutex_) { return LiveCamera(handle) == nullptr; });
 }
 
 // One frame on pipe 2: after a frame request, in trigger mode after a trigger, when the sensor has
 // read it out at its pixel clock; ends early as failed on cancel, unplug or the driver timeout.
-bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle handle,
-                                   uint8_t* buffer, uint32_t size, uint32_t* transferred) {
+bool EmulatedDevicePort::ReadFrame(MutexLock& lock, Handle handle, uint8_t* buffer, uint32_t size,
+                                   uint32_t* transferred) {
   EmulatedCamera* live = LiveCamera(handle);
   if (live == nullptr) return false;  // unplugged or closed since the request was made
   EmulatedCamera& camera = *live;
@@ -180,7 +180,9 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
 
   // Frames a test holds back: the read waits, the camera's clock standing still (no driver
   // timeout runs), until a frame is allowed or the read ends.
-  changed_.wait(lock, [&] { return LiveCamera(handle) == nullptr || camera.frame_allowance != 0; });
+  lock.Wait(changed_, [&]() REQUIRES(mutex_) {
+    return LiveCamera(handle) == nullptr || camera.frame_allowance != 0;
+  });
   if (LiveCamera(handle) == nullptr) return fail();
   if (camera.frame_allowance > 0) --camera.frame_allowance;
 
@@ -190,7 +192,7 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
   if (triggered_mode) {
     // Leaving trigger mode ends a read that waits for a trigger, as the driver does: a stop
     // need not wait out the driver's timeout.
-    const bool triggered = changed_.wait_until(lock, timeout, [&] {
+    const bool triggered = lock.WaitUntil(changed_, timeout, [&]() REQUIRES(mutex_) {
       return LiveCamera(handle) == nullptr || camera.pending_triggers > 0 || !camera.TriggerMode();
     });
     if (!triggered || LiveCamera(handle) == nullptr || camera.pending_triggers == 0) return fail();
@@ -221,19 +223,20 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
   if (short_read) --camera.faults.short_reads;
   const size_t moved = short_read ? static_cast<size_t>(bytes / 2) : static_cast<size_t>(bytes);
 
-  lock.unlock();
-  if (raw) {
-    const size_t copied = std::min<size_t>(raw->size(), moved);
-    std::memcpy(buffer, raw->data(), copied);
-    std::memset(buffer + copied, 0, moved - copied);
-  } else if (short_read) {
-    std::vector<uint8_t> whole(static_cast<size_t>(bytes));
-    emulator::RenderScene(scene, request, whole.data());
-    std::memcpy(buffer, whole.data(), moved);
-  } else {
-    emulator::RenderScene(scene, request, buffer);
+  {
+    MutexUnlock unlocked(mutex_);
+    if (raw) {
+      const size_t copied = std::min<size_t>(raw->size(), moved);
+      std::memcpy(buffer, raw->data(), copied);
+      std::memset(buffer + copied, 0, moved - copied);
+    } else if (short_read) {
+      std::vector<uint8_t> whole(static_cast<size_t>(bytes));
+      emulator::RenderScene(scene, request, whole.data());
+      std::memcpy(buffer, whole.data(), moved);
+    } else {
+      emulator::RenderScene(scene, request, buffer);
+    }
   }
-  lock.lock();
 
   if (!WaitUntil(lock, handle, ready)) return fail();
   *transferred = static_cast<uint32_t>(moved);
@@ -248,13 +251,13 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
 // ---- control ----
 
 bool EmulatedDevicePort::enabled() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return enabled_;
 }
 
 bool EmulatedDevicePort::Configure(int32_t cameras) {
   if (cameras < 0 || cameras > kInstances) return false;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   enabled_ = true;
   speed_ = 1.0;
   for (int32_t i = 0; i < kInstances; ++i) {
@@ -267,7 +270,7 @@ bool EmulatedDevicePort::Configure(int32_t cameras) {
 }
 
 bool EmulatedDevicePort::Plug(int32_t instance, bool plugged) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr) return false;
   if (camera->plugged && !plugged) ++camera->generation;
@@ -278,13 +281,13 @@ bool EmulatedDevicePort::Plug(int32_t instance, bool plugged) {
 
 bool EmulatedDevicePort::SetSpeed(double factor) {
   if (!(factor > 0.0) || factor > 1e6) return false;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   speed_ = factor;
   return true;
 }
 
 bool EmulatedDevicePort::Trigger(int32_t instance) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr) return false;
   ++camera->pending_triggers;
@@ -293,7 +296,7 @@ bool EmulatedDevicePort::Trigger(int32_t instance) {
 }
 
 bool EmulatedDevicePort::AllowFrames(int32_t instance, int64_t frames) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr || frames < -1) return false;
   camera->frame_allowance = frames;
@@ -302,7 +305,7 @@ bool EmulatedDevicePort::AllowFrames(int32_t instance, int64_t frames) {
 }
 
 bool EmulatedDevicePort::InjectFault(int32_t instance, int32_t fault, int32_t amount) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr || amount < (fault == QUORIX_EMU_FAULT_REFUSE_OPEN ? -1 : 0)) return false;
   emulator::Faults& faults = camera->faults;
@@ -332,7 +335,7 @@ bool EmulatedDevicePort::InjectFault(int32_t instance, int32_t fault, int32_t am
 }
 
 bool EmulatedDevicePort::SetScene(int32_t instance, const emulator::SceneParameters& scene) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr) return false;
   camera->scene = scene;
@@ -348,7 +351,7 @@ bool EmulatedDevicePort::SetRawFrame(int32_t instance, const void* data, uint32_
     const auto* bytes = static_cast<const uint8_t*>(data);
     frame = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
   }
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr) return false;
   camera->raw_frame = std::move(frame);
@@ -358,14 +361,14 @@ bool EmulatedDevicePort::SetRawFrame(int32_t instance, const void* data, uint32_
 // ---- read-back ----
 
 int32_t EmulatedDevicePort::ReadControllerRegister(int32_t instance, int32_t reg) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr || reg < 0 || reg > 255) return -1;
   return camera->controller[static_cast<size_t>(reg)];
 }
 
 int32_t EmulatedDevicePort::ReadSensorRegister(int32_t instance, int32_t address) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr || address < 0 ||
       address >= static_cast<int32_t>(emulator::kSensorRegisters)) {
@@ -375,7 +378,7 @@ int32_t EmulatedDevicePort::ReadSensorRegister(int32_t instance, int32_t address
 }
 
 int32_t EmulatedDevicePort::ReadEeprom(int32_t instance, int32_t address) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr || address < 0 || address >= static_cast<int32_t>(emulator::kEepromSize)) {
     return -1;
@@ -384,7 +387,7 @@ int32_t EmulatedDevicePort::ReadEeprom(int32_t instance, int32_t address) {
 }
 
 bool EmulatedDevicePort::WriteEeprom(int32_t instance, int32_t address, int32_t value) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr || address < 0 || address >= static_cast<int32_t>(emulator::kEepromSize) ||
       value < 0 || value > 255) {
@@ -395,7 +398,7 @@ bool EmulatedDevicePort::WriteEeprom(int32_t instance, int32_t address, int32_t 
 }
 
 int64_t EmulatedDevicePort::GetCounter(int32_t instance, int32_t counter) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr) return -1;
   const emulator::Counters& c = camera->counters;
@@ -422,14 +425,14 @@ int64_t EmulatedDevicePort::GetCounter(int32_t instance, int32_t counter) {
 }
 
 std::vector<CommandBlock> EmulatedDevicePort::CommandLog(int32_t instance) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr) return {};
   return camera->command_log;
 }
 
 bool EmulatedDevicePort::ClearCommandLog(int32_t instance) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (camera == nullptr) return false;
   camera->command_log.clear();
