@@ -180,6 +180,9 @@ class CQRXSdkLib {
  private:
   void TransferThread(std::string path, uint32_t read_size);
   void JoinTransferThread() REQUIRES(control_mutex_);
+  // A whole-block pipe request: 0, 10 (null handle) or 12 (failed or short).
+  int32_t WholePipeTransfer(DevicePort::Handle handle, uint32_t pipe, uint32_t length, void* buffer,
+                            bool write_code);
 
   DevicePort& port_;
   char base_name_[13] = {};
