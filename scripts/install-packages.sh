@@ -4,8 +4,9 @@
 #
 #   scripts/install-packages.sh [SET ...]     SET: demo, test (the default), python, bench, docs, fuzz
 #
-# demo: the native build of the library and the tool. test: also the Windows cross build, the
-# Wine/Xvfb harness, the test libraries, the GStreamer plugin's packages and the python set.
+# demo: the native build of the library and the tool. test: also clang (the tsan preset), the
+# Windows cross build, the Wine/Xvfb harness, the test libraries, the GStreamer plugin's packages
+# and the python set.
 # python: what `pip install ./python` needs offline (Debian's setuptools, wheel and numpy) and its
 # tests (pytest, mypy). bench: Google Benchmark and OpenCV (about 280
 # packages, most of them OpenCV's), installed by scripts/bench. docs: Doxygen. fuzz: clang with libFuzzer (scripts/fuzz).
@@ -27,6 +28,9 @@ python_pkgs=(python3 python3-pip python3-venv python3-setuptools python3-wheel p
   python3-pytest python3-mypy)
 test_pkgs=(
   "${demo_pkgs[@]}" "${python_pkgs[@]}" clang-format
+  # the tsan preset builds with clang (its -Wthread-safety checks the lock annotations); the
+  # ThreadSanitizer runtime is only a recommendation of clang's, so it is named
+  clang libclang-rt-14-dev
   # Windows cross build; the -posix variants, since std::mutex needs the posix thread model
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   nasm # libjpeg-turbo's SIMD code
