@@ -26,26 +26,11 @@
 
 #include "quorix_camera_settings.h"
 #include "quorix_formats.h"
+#include "quorixsrc_properties.h"
+#include "quorixsrc_timing.h"
 
-GST_DEBUG_CATEGORY_STATIC(gst_quorix_src_debug);
+GST_DEBUG_CATEGORY(gst_quorix_src_debug);
 #define GST_CAT_DEFAULT gst_quorix_src_debug
-
-enum {
-  PROP_0,
-  PROP_CAMERA,
-  PROP_OFFSET_X,
-  PROP_OFFSET_Y,
-  PROP_WIDTH,
-  PROP_HEIGHT,
-  PROP_TRIGGER_MODE,
-  PROP_SCALE_SAMPLES,
-  PROP_BUFFERS,
-  PROP_STATS_INTERVAL,
-  PROP_STATS,
-  PROP_WHITE_BALANCE,
-  PROP_COLOR_MODE,
-  PROP_FIRST_SETTING, /* the camera settings' table follows */
-};
 
 enum {
   SIGNAL_SOFTWARE_TRIGGER,
@@ -54,10 +39,6 @@ enum {
 
 static guint gst_quorix_src_signals[N_SIGNALS];
 
-#define SENSOR_WIDTH 1360
-#define SENSOR_HEIGHT 1024
-#define DEFAULT_BUFFERS 8
-#define DEFAULT_STATS_INTERVAL_MS 1000
 /* How long create() waits for a frame before it looks at the flushing flag and the pool again. */
 #define WAIT_SLICE_MS 50
 
@@ -66,111 +47,22 @@ static GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE(
 
 G_DEFINE_TYPE(GstQuorixSrc, gst_quorix_src, GST_TYPE_PUSH_SRC)
 
-#define GST_TYPE_QUORIX_WHITE_BALANCE (gst_quorix_white_balance_get_type())
-static GType gst_quorix_white_balance_get_type(void) {
-  static GType type = 0;
-  static const GEnumValue values[] = {
-      {GST_QUORIX_WHITE_BALANCE_OFF, "Off: the white-balance gains as set", "off"},
-      {GST_QUORIX_WHITE_BALANCE_AUTO, "Measured on every frame", "auto"},
-      {GST_QUORIX_WHITE_BALANCE_ONCE, "Measured on the next frame, then kept", "once"},
-      {0, NULL, NULL},
-  };
-  if (g_once_init_enter(&type))
-    g_once_init_leave(&type, g_enum_register_static("GstQuorixWhiteBalance", values));
-  return type;
-}
-
 /* The newest error of the camera's history as text; empties the history. */
-static const gchar* take_error_text(QuorixHandle camera) {
+const gchar* gst_quorix_src_take_error_text(QuorixHandle camera) {
   const int32_t error = Quorix_GetLastError(camera);
   while (Quorix_GetLastError(camera) != 0) {
   }
   return QuorixExt_ErrorText(error);
 }
 
-static QuorixHandle current_camera(GstQuorixSrc* self) {
+QuorixHandle gst_quorix_src_current_camera(GstQuorixSrc* self) {
   GST_OBJECT_LOCK(self);
   const QuorixHandle camera = self->camera;
   GST_OBJECT_UNLOCK(self);
   return camera;
 }
 
-/* ---- Camera settings ---- */
-
-static void apply_white_balance(GstQuorixSrc* self, QuorixHandle camera,
-                                GstQuorixWhiteBalance mode) {
-  if (!Quorix_SetBayerGainAuto(camera, mode != GST_QUORIX_WHITE_BALANCE_OFF)) {
-    GST_ELEMENT_WARNING(self, RESOURCE, SETTINGS, ("Could not set the white balance"),
-                        ("%s", take_error_text(camera)));
-    return;
-  }
-  g_atomic_int_set(&self->white_balance_once_pending, mode == GST_QUORIX_WHITE_BALANCE_ONCE);
-}
-
-static gboolean apply_setting(GstQuorixSrc* self, QuorixHandle camera,
-                              const QuorixCameraSetting* setting, gint value) {
-  if (setting->set(camera, value)) return TRUE;
-  GST_ELEMENT_WARNING(self, RESOURCE, SETTINGS, ("Could not set %s to %d", setting->name, value),
-                      ("%s", take_error_text(camera)));
-  return FALSE;
-}
-
-/* The settings the application chose, in table order, on a camera just opened. */
-static void apply_settings(GstQuorixSrc* self, QuorixHandle camera) {
-  guint count = 0;
-  const QuorixCameraSetting* settings = quorix_camera_settings(&count);
-  for (guint i = 0; i < count; i++) {
-    GST_OBJECT_LOCK(self);
-    const gboolean chosen = (self->settings_set & (G_GUINT64_CONSTANT(1) << i)) != 0;
-    const gint value = self->setting_values[i];
-    GST_OBJECT_UNLOCK(self);
-    if (chosen || settings[i].apply_default) apply_setting(self, camera, &settings[i], value);
-  }
-  GST_OBJECT_LOCK(self);
-  const gboolean white_balance_set = self->white_balance_set;
-  const GstQuorixWhiteBalance white_balance = self->white_balance;
-  GST_OBJECT_UNLOCK(self);
-  if (white_balance_set) apply_white_balance(self, camera, white_balance);
-}
-
 /* ---- Geometry and timing ---- */
-
-static gint clock_hertz(gint clock) {
-  switch (clock) {
-    case 1:
-      return 12000000;
-    case 2:
-      return 40000000;
-    default:
-      return 24000000;
-  }
-}
-
-/* The pixel clock the next capture runs at: the element always sets it. */
-static gint current_clock(GstQuorixSrc* self) {
-  GST_OBJECT_LOCK(self);
-  const gint clock = self->setting_values[0]; /* the clock is the first setting */
-  GST_OBJECT_UNLOCK(self);
-  return clock;
-}
-
-/* Nominal frame rate: a frame transfers width x height pixels rounded up to 1024, one per pixel
- * clock period. */
-static void nominal_frame_rate(gint clock, gint width, gint height, gint* numerator,
-                               gint* denominator) {
-  const gint64 pixels = (((gint64)width * height) + 1023) / 1024 * 1024;
-  const gint64 hertz = clock_hertz(clock);
-  const gint64 divisor = pixels > 0 ? pixels : 1;
-  /* Reduce so that both fit an int. */
-  gint64 a = hertz, b = divisor;
-  while (b != 0) {
-    const gint64 t = a % b;
-    a = b;
-    b = t;
-  }
-  *numerator = (gint)(hertz / a);
-  *denominator = (gint)(divisor / a);
-}
 
 static GstCaps* gst_quorix_src_get_caps(GstBaseSrc* src, GstCaps* filter) {
   GstQuorixSrc* self = GST_QUORIX_SRC(src);
@@ -220,8 +112,7 @@ static GstCaps* gst_quorix_src_fixate(GstBaseSrc* src, GstCaps* caps) {
   gint width = 0, height = 0, numerator = 0, denominator = 1;
   gst_structure_get_int(s, "width", &width);
   gst_structure_get_int(s, "height", &height);
-  if (!trigger_mode)
-    nominal_frame_rate(current_clock(self), width, height, &numerator, &denominator);
+  if (!trigger_mode) gst_quorix_src_frame_rate(self, width, height, &numerator, &denominator);
   gst_structure_fixate_field_nearest_fraction(s, "framerate", numerator, denominator);
   return GST_BASE_SRC_CLASS(gst_quorix_src_parent_class)->fixate(src, caps);
 }
@@ -229,7 +120,7 @@ static GstCaps* gst_quorix_src_fixate(GstBaseSrc* src, GstCaps* caps) {
 /* ---- Capture ---- */
 
 static void stop_capture(GstQuorixSrc* self) {
-  const QuorixHandle camera = current_camera(self);
+  const QuorixHandle camera = gst_quorix_src_current_camera(self);
   if (camera != 0) {
     /* Also after capture ended by itself: the library waits for the stop. */
     Quorix_StopPreview(camera);
@@ -242,7 +133,7 @@ static void stop_capture(GstQuorixSrc* self) {
 }
 
 static gboolean start_capture(GstQuorixSrc* self) {
-  const QuorixHandle camera = current_camera(self);
+  const QuorixHandle camera = gst_quorix_src_current_camera(self);
   if (camera == 0 || self->pool == NULL) {
     GST_ELEMENT_ERROR(self, RESOURCE, FAILED, ("The camera is not open"), (NULL));
     return FALSE;
@@ -262,7 +153,7 @@ static gboolean start_capture(GstQuorixSrc* self) {
       trigger_mode ? Quorix_Trigger(camera, NULL, NULL, 0, 1) : Quorix_StartPreview(camera);
   if (!started) {
     GST_ELEMENT_ERROR(self, RESOURCE, FAILED, ("Could not start capture"),
-                      ("%s", take_error_text(camera)));
+                      ("%s", gst_quorix_src_take_error_text(camera)));
     stop_capture(self);
     return FALSE;
   }
@@ -271,80 +162,13 @@ static gboolean start_capture(GstQuorixSrc* self) {
   return TRUE;
 }
 
-/* The arrival time (CLOCK_MONOTONIC, microseconds) as running time of the pipeline clock. */
-static GstClockTime arrival_to_running_time(GstQuorixSrc* self, guint64 arrival_us) {
-  GstClock* clock = gst_element_get_clock(GST_ELEMENT(self));
-  if (clock == NULL) return GST_CLOCK_TIME_NONE;
-  const GstClockTime base_time = gst_element_get_base_time(GST_ELEMENT(self));
-  GstClockTime arrival;
-  GstClockType clock_type = GST_CLOCK_TYPE_REALTIME;
-  if (GST_IS_SYSTEM_CLOCK(clock)) g_object_get(clock, "clock-type", &clock_type, NULL);
-  if (clock_type == GST_CLOCK_TYPE_MONOTONIC) {
-    /* The system clock reads the same clock: no conversion. */
-    arrival = arrival_us * GST_USECOND;
-  } else {
-    /* Another clock: step back from its present by the frame's age. */
-    const GstClockTime now = gst_clock_get_time(clock);
-    const gint64 now_us = g_get_monotonic_time();
-    const GstClockTime age =
-        now_us > (gint64)arrival_us ? ((guint64)now_us - arrival_us) * GST_USECOND : 0;
-    arrival = now > age ? now - age : 0;
-  }
-  gst_object_unref(clock);
-  return arrival > base_time ? arrival - base_time : 0;
-}
-
-/* The stream statistics as a structure; zeros without a camera. */
-static GstStructure* statistics_structure(QuorixHandle camera) {
-  QuorixExtStreamStatistics stats = {.size = sizeof(stats)};
-  if (camera == 0 || !QuorixExt_GetStreamStatistics(camera, &stats))
-    memset(&stats, 0, sizeof(stats));
-  return gst_structure_new(
-      "quorixsrc-statistics", "frames-delivered", G_TYPE_UINT64, stats.frames_delivered,
-      "frames-converted", G_TYPE_UINT64, stats.frames_converted, "frames-queued", G_TYPE_UINT64,
-      stats.frames_queued, "lost-no-buffer", G_TYPE_UINT64, stats.lost_no_buffer,
-      "lost-overwritten", G_TYPE_UINT64, stats.lost_overwritten, "lost-failed-read", G_TYPE_UINT64,
-      stats.lost_failed_read, "failed-reads", G_TYPE_UINT64, stats.failed_reads, "short-reads",
-      G_TYPE_UINT64, stats.short_reads, "last-sequence", G_TYPE_UINT64, stats.last_sequence,
-      "frame-rate", G_TYPE_DOUBLE, stats.frame_rate_tenths / 10.0, NULL);
-}
-
-/* Stamps a filled buffer and announces the frames lost before it. */
-static void stamp_buffer(GstQuorixSrc* self, GstBuffer* buffer, const QuorixExtFrame* frame) {
-  GstClockTime pts = arrival_to_running_time(self, frame->arrival_us);
-  if (GST_CLOCK_TIME_IS_VALID(pts) && self->have_last && GST_CLOCK_TIME_IS_VALID(self->last_pts) &&
-      pts <= self->last_pts)
-    pts = self->last_pts + 1; /* a clock other than the system clock may jitter */
-
-  const gboolean lost = frame->lost_before > 0 || self->discont_pending;
-  self->discont_pending = FALSE;
-  if (lost && self->have_last) {
-    GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
-    GST_DEBUG_OBJECT(self, "%u frames lost before frame %" G_GUINT64_FORMAT, frame->lost_before,
-                     frame->sequence);
-    if (GST_CLOCK_TIME_IS_VALID(pts) && GST_CLOCK_TIME_IS_VALID(self->last_pts)) {
-      /* The lost frames fell evenly between the two that came, whatever the camera's pace: the
-       * gap runs from the first of them to this frame. */
-      const GstClockTime gap_start =
-          self->last_pts + (pts - self->last_pts) / ((GstClockTime)MAX(frame->lost_before, 1) + 1);
-      gst_pad_push_event(GST_BASE_SRC_PAD(self), gst_event_new_gap(gap_start, pts - gap_start));
-    }
-  }
-  GST_BUFFER_PTS(buffer) = pts;
-  GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
-  GST_BUFFER_DURATION(buffer) = self->frame_duration;
-  GST_BUFFER_OFFSET(buffer) = frame->sequence;
-  GST_BUFFER_OFFSET_END(buffer) = frame->sequence + 1;
-  self->have_last = TRUE;
-  self->last_pts = pts;
-}
-
 /* The end of capture as the frame queue reports it. */
 static GstFlowReturn capture_ended(GstQuorixSrc* self, QuorixHandle camera, gint status) {
   self->capturing = FALSE;
   if (g_atomic_int_get(&self->flushing)) return GST_FLOW_FLUSHING;
   if (status == QUORIX_EXT_ERR_CAMERA_LOST) {
-    GST_ELEMENT_ERROR(self, RESOURCE, READ, ("The camera was lost: %s", take_error_text(camera)),
+    GST_ELEMENT_ERROR(self, RESOURCE, READ,
+                      ("The camera was lost: %s", gst_quorix_src_take_error_text(camera)),
                       ("frame queue: %s", QuorixExt_ErrorText(status)));
   } else {
     GST_ELEMENT_ERROR(self, RESOURCE, READ, ("Capture ended: %s", QuorixExt_ErrorText(status)),
@@ -355,7 +179,7 @@ static GstFlowReturn capture_ended(GstQuorixSrc* self, QuorixHandle camera, gint
 
 static GstFlowReturn gst_quorix_src_create(GstPushSrc* src, GstBuffer** out) {
   GstQuorixSrc* self = GST_QUORIX_SRC(src);
-  const QuorixHandle camera = current_camera(self);
+  const QuorixHandle camera = gst_quorix_src_current_camera(self);
   if (g_atomic_int_compare_and_exchange(&self->stale, 1, 0) && self->capturing) {
     /* Capture starts afresh: the library's own ring may hold old frames too. */
     stop_capture(self);
@@ -382,7 +206,7 @@ static GstFlowReturn gst_quorix_src_create(GstPushSrc* src, GstBuffer** out) {
       self->last_stats_us = g_get_monotonic_time();
       gst_element_post_message(
           GST_ELEMENT(self),
-          gst_message_new_element(GST_OBJECT(self), statistics_structure(camera)));
+          gst_message_new_element(GST_OBJECT(self), gst_quorix_src_statistics(camera)));
     }
 
     QuorixExtFrame frame = {.size = sizeof(frame)};
@@ -420,7 +244,7 @@ static GstFlowReturn gst_quorix_src_create(GstPushSrc* src, GstBuffer** out) {
     quorix_format_finish_frame(GST_VIDEO_INFO_FORMAT(&self->info), map.data, frame.width,
                                frame.height, frame.row_bytes, scale_samples);
     gst_buffer_unmap(buffer, &map);
-    stamp_buffer(self, buffer, &frame);
+    gst_quorix_src_stamp_buffer(self, buffer, &frame);
 
     if (g_atomic_int_compare_and_exchange(&self->white_balance_once_pending, 1, 0)) {
       /* The frame just delivered was measured; keep its gains. */
@@ -447,18 +271,19 @@ static gboolean gst_quorix_src_start(GstBaseSrc* src) {
     GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ, ("Could not make a camera object"), (NULL));
     return FALSE;
   }
-  take_error_text(camera); /* instance 0's start-up; the chosen instance is checked now */
+  gst_quorix_src_take_error_text(
+      camera); /* instance 0's start-up; the chosen instance is checked now */
   gchar name[256];
   if (!Quorix_GetDeviceName(camera, index, name, sizeof(name)) ||
       (index != 0 && !Quorix_SetDeviceNumber(camera, index))) {
-    GST_ELEMENT_ERROR(self, RESOURCE, NOT_FOUND, ("Camera %d: %s", index, take_error_text(camera)),
-                      (NULL));
+    GST_ELEMENT_ERROR(self, RESOURCE, NOT_FOUND,
+                      ("Camera %d: %s", index, gst_quorix_src_take_error_text(camera)), (NULL));
     Quorix_Release(camera);
     return FALSE;
   }
   /* The element shows no window of the library's own. */
   Quorix_SetPreviewWindow(camera, NULL, 0, 0, 0, 0);
-  apply_settings(self, camera);
+  gst_quorix_src_apply_settings(self, camera);
   GST_INFO_OBJECT(self, "opened %s", name);
 
   GST_OBJECT_LOCK(self);
@@ -492,7 +317,7 @@ static gboolean gst_quorix_src_set_caps(GstBaseSrc* src, GstCaps* caps) {
   GstVideoInfo info;
   if (!gst_video_info_from_caps(&info, caps)) return FALSE;
   const gint bits = quorix_format_to_bits(GST_VIDEO_INFO_FORMAT(&info));
-  const QuorixHandle camera = current_camera(self);
+  const QuorixHandle camera = gst_quorix_src_current_camera(self);
   if (bits == 0 || camera == 0) return FALSE;
 
   stop_capture(self); /* new caps: the next create() starts with the new window */
@@ -507,7 +332,7 @@ static gboolean gst_quorix_src_set_caps(GstBaseSrc* src, GstCaps* caps) {
     GST_ELEMENT_ERROR(self, CORE, NEGOTIATION,
                       ("Could not set up a %d x %d window at %d, %d", GST_VIDEO_INFO_WIDTH(&info),
                        GST_VIDEO_INFO_HEIGHT(&info), offset_x, offset_y),
-                      ("%s", take_error_text(camera)));
+                      ("%s", gst_quorix_src_take_error_text(camera)));
     return FALSE;
   }
   int32_t row_bytes = 0;
@@ -524,7 +349,7 @@ static gboolean gst_quorix_src_set_caps(GstBaseSrc* src, GstCaps* caps) {
   self->bits = bits;
   GST_OBJECT_UNLOCK(self);
   gint numerator = 0, denominator = 1;
-  nominal_frame_rate(current_clock(self), info.width, info.height, &numerator, &denominator);
+  gst_quorix_src_frame_rate(self, info.width, info.height, &numerator, &denominator);
   self->frame_duration = trigger_mode
                              ? GST_CLOCK_TIME_NONE
                              : gst_util_uint64_scale_int(GST_SECOND, denominator, numerator);
@@ -578,9 +403,9 @@ static gboolean gst_quorix_src_query(GstBaseSrc* src, GstQuery* query) {
   if (GST_QUERY_TYPE(query) == GST_QUERY_LATENCY) {
     const gboolean negotiated = self->bits != 0;
     gint numerator = 0, denominator = 1;
-    nominal_frame_rate(
-        current_clock(self), negotiated ? GST_VIDEO_INFO_WIDTH(&self->info) : SENSOR_WIDTH,
-        negotiated ? GST_VIDEO_INFO_HEIGHT(&self->info) : SENSOR_HEIGHT, &numerator, &denominator);
+    gst_quorix_src_frame_rate(self, negotiated ? GST_VIDEO_INFO_WIDTH(&self->info) : SENSOR_WIDTH,
+                              negotiated ? GST_VIDEO_INFO_HEIGHT(&self->info) : SENSOR_HEIGHT,
+                              &numerator, &denominator);
     /* A frame is stamped when its read completes and pushed once converted, which the library
      * keeps within a frame period; the pool holds buffer-count frames at most. */
     const GstClockTime period = gst_util_uint64_scale_int(GST_SECOND, denominator, numerator);
@@ -628,146 +453,6 @@ static gboolean gst_quorix_src_software_trigger(GstQuorixSrc* self) {
   return TRUE;
 }
 
-/* ---- Properties ---- */
-
-static void gst_quorix_src_set_property(GObject* object, guint prop_id, const GValue* value,
-                                        GParamSpec* pspec) {
-  GstQuorixSrc* self = GST_QUORIX_SRC(object);
-  guint count = 0;
-  const QuorixCameraSetting* settings = quorix_camera_settings(&count);
-  if (prop_id >= PROP_FIRST_SETTING && prop_id < PROP_FIRST_SETTING + count) {
-    const guint i = prop_id - PROP_FIRST_SETTING;
-    const GType type = settings[i].type();
-    const gint v = type == G_TYPE_INT       ? g_value_get_int(value)
-                   : type == G_TYPE_BOOLEAN ? g_value_get_boolean(value)
-                                            : g_value_get_enum(value);
-    GST_OBJECT_LOCK(self);
-    self->setting_values[i] = v;
-    self->settings_set |= G_GUINT64_CONSTANT(1) << i;
-    const QuorixHandle camera = self->camera;
-    GST_OBJECT_UNLOCK(self);
-    if (camera != 0) apply_setting(self, camera, &settings[i], v);
-    return;
-  }
-
-  GST_OBJECT_LOCK(self);
-  switch (prop_id) {
-    case PROP_CAMERA:
-      self->camera_index = g_value_get_int(value);
-      break;
-    case PROP_OFFSET_X:
-      self->offset_x = g_value_get_int(value);
-      break;
-    case PROP_OFFSET_Y:
-      self->offset_y = g_value_get_int(value);
-      break;
-    case PROP_WIDTH:
-      self->width = g_value_get_int(value);
-      break;
-    case PROP_HEIGHT:
-      self->height = g_value_get_int(value);
-      break;
-    case PROP_TRIGGER_MODE:
-      self->trigger_mode = g_value_get_boolean(value);
-      break;
-    case PROP_SCALE_SAMPLES:
-      self->scale_samples = g_value_get_boolean(value);
-      break;
-    case PROP_BUFFERS:
-      self->buffer_count = g_value_get_uint(value);
-      break;
-    case PROP_STATS_INTERVAL:
-      self->stats_interval_ms = g_value_get_uint(value);
-      break;
-    case PROP_WHITE_BALANCE: {
-      self->white_balance = (GstQuorixWhiteBalance)g_value_get_enum(value);
-      self->white_balance_set = TRUE;
-      const QuorixHandle camera = self->camera;
-      const GstQuorixWhiteBalance mode = self->white_balance;
-      GST_OBJECT_UNLOCK(self);
-      if (camera != 0) apply_white_balance(self, camera, mode);
-      return;
-    }
-    default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, prop_id, pspec);
-      break;
-  }
-  GST_OBJECT_UNLOCK(self);
-}
-
-static void gst_quorix_src_get_property(GObject* object, guint prop_id, GValue* value,
-                                        GParamSpec* pspec) {
-  GstQuorixSrc* self = GST_QUORIX_SRC(object);
-  guint count = 0;
-  const QuorixCameraSetting* settings = quorix_camera_settings(&count);
-  if (prop_id >= PROP_FIRST_SETTING && prop_id < PROP_FIRST_SETTING + count) {
-    const guint i = prop_id - PROP_FIRST_SETTING;
-    GST_OBJECT_LOCK(self);
-    gint v = self->setting_values[i];
-    const QuorixHandle camera = self->camera;
-    GST_OBJECT_UNLOCK(self);
-    if (camera != 0 && settings[i].get != NULL) {
-      /* An open camera answers for itself (the exposure time comes back in whole lines). */
-      int32_t valid = 0;
-      const int32_t read = settings[i].get(camera, &valid);
-      if (valid) v = read;
-    }
-    const GType type = settings[i].type();
-    if (type == G_TYPE_INT)
-      g_value_set_int(value, v);
-    else if (type == G_TYPE_BOOLEAN)
-      g_value_set_boolean(value, v != 0);
-    else
-      g_value_set_enum(value, v);
-    return;
-  }
-  if (prop_id == PROP_STATS) {
-    g_value_take_boxed(value, statistics_structure(current_camera(self)));
-    return;
-  }
-
-  GST_OBJECT_LOCK(self);
-  switch (prop_id) {
-    case PROP_CAMERA:
-      g_value_set_int(value, self->camera_index);
-      break;
-    case PROP_OFFSET_X:
-      g_value_set_int(value, self->offset_x);
-      break;
-    case PROP_OFFSET_Y:
-      g_value_set_int(value, self->offset_y);
-      break;
-    case PROP_WIDTH:
-      g_value_set_int(value, self->width);
-      break;
-    case PROP_HEIGHT:
-      g_value_set_int(value, self->height);
-      break;
-    case PROP_TRIGGER_MODE:
-      g_value_set_boolean(value, self->trigger_mode);
-      break;
-    case PROP_SCALE_SAMPLES:
-      g_value_set_boolean(value, self->scale_samples);
-      break;
-    case PROP_BUFFERS:
-      g_value_set_uint(value, self->buffer_count);
-      break;
-    case PROP_STATS_INTERVAL:
-      g_value_set_uint(value, self->stats_interval_ms);
-      break;
-    case PROP_WHITE_BALANCE:
-      g_value_set_enum(value, self->white_balance);
-      break;
-    case PROP_COLOR_MODE:
-      g_value_set_int(value, self->bits);
-      break;
-    default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, prop_id, pspec);
-      break;
-  }
-  GST_OBJECT_UNLOCK(self);
-}
-
 static void gst_quorix_src_finalize(GObject* object) {
   GstQuorixSrc* self = GST_QUORIX_SRC(object);
   quorix_buffer_slots_free(self->slots);
@@ -796,80 +481,8 @@ static void gst_quorix_src_class_init(GstQuorixSrcClass* klass) {
 
   GST_DEBUG_CATEGORY_INIT(gst_quorix_src_debug, "quorixsrc", 0, "Quorix M41 camera source");
 
-  gobject_class->set_property = gst_quorix_src_set_property;
-  gobject_class->get_property = gst_quorix_src_get_property;
   gobject_class->finalize = gst_quorix_src_finalize;
-
-  const GParamFlags rw = G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS;
-  const GParamFlags ready = rw | GST_PARAM_MUTABLE_READY;
-  g_object_class_install_property(
-      gobject_class, PROP_CAMERA,
-      g_param_spec_int("camera", "Camera", "Camera instance (0 to 31)", 0, 31, 0, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_OFFSET_X,
-      g_param_spec_int("offset-x", "Offset x", "First sensor column of the capture window", 0,
-                       SENSOR_WIDTH - 1, 0, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_OFFSET_Y,
-      g_param_spec_int("offset-y", "Offset y", "First sensor row of the capture window", 0,
-                       SENSOR_HEIGHT - 1, 0, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_WIDTH,
-      g_param_spec_int("width", "Width",
-                       "Width of the capture window; 0: from the caps (the largest by default)", 0,
-                       SENSOR_WIDTH, 0, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_HEIGHT,
-      g_param_spec_int("height", "Height",
-                       "Height of the capture window; 0: from the caps (the largest by default)", 0,
-                       SENSOR_HEIGHT, 0, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_TRIGGER_MODE,
-      g_param_spec_boolean("trigger-mode", "Trigger mode",
-                           "One frame per trigger (camera input or the software-trigger signal)",
-                           FALSE, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_SCALE_SAMPLES,
-      g_param_spec_boolean(
-          "scale-samples", "Scale samples",
-          "Multiply the 10-bit samples of GRAY16_LE and BGRA64_LE by 64 (full 16-bit range); "
-          "off: 0 to 1023 as the camera gives them",
-          TRUE, rw | GST_PARAM_MUTABLE_PLAYING));
-  g_object_class_install_property(
-      gobject_class, PROP_BUFFERS,
-      g_param_spec_uint(
-          "buffers", "Buffers",
-          "Buffers of the pool: frames the camera can fill while downstream holds others", 2, 64,
-          DEFAULT_BUFFERS, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_STATS_INTERVAL,
-      g_param_spec_uint("stats-interval", "Statistics interval",
-                        "Milliseconds between quorixsrc-statistics element messages; 0: none", 0,
-                        G_MAXUINT, DEFAULT_STATS_INTERVAL_MS, rw | GST_PARAM_MUTABLE_PLAYING));
-  g_object_class_install_property(
-      gobject_class, PROP_STATS,
-      g_param_spec_boxed(
-          "stats", "Statistics",
-          "Stream statistics of the running capture (frames delivered, converted, lost by reason)",
-          GST_TYPE_STRUCTURE, G_PARAM_READABLE | G_PARAM_STATIC_STRINGS));
-  g_object_class_install_property(
-      gobject_class, PROP_WHITE_BALANCE,
-      g_param_spec_enum("white-balance", "White balance", "Automatic white balance",
-                        GST_TYPE_QUORIX_WHITE_BALANCE, GST_QUORIX_WHITE_BALANCE_OFF,
-                        rw | GST_PARAM_MUTABLE_PLAYING));
-  g_object_class_install_property(
-      gobject_class, PROP_COLOR_MODE,
-      g_param_spec_int("color-mode", "Colour mode",
-                       "Bits per pixel the camera delivers for the negotiated caps; 0 before", 0,
-                       64, 0, G_PARAM_READABLE | G_PARAM_STATIC_STRINGS));
-
-  guint count = 0;
-  const QuorixCameraSetting* settings = quorix_camera_settings(&count);
-  g_assert(count <= GST_QUORIX_SRC_MAX_SETTINGS);
-  for (guint i = 0; i < count; i++) {
-    g_object_class_install_property(gobject_class, PROP_FIRST_SETTING + i,
-                                    quorix_camera_setting_param_spec(&settings[i]));
-  }
+  gst_quorix_src_install_properties(gobject_class);
 
   gst_quorix_src_signals[SIGNAL_SOFTWARE_TRIGGER] = g_signal_new_class_handler(
       "software-trigger", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST | G_SIGNAL_ACTION,
@@ -892,7 +505,6 @@ static void gst_quorix_src_class_init(GstQuorixSrcClass* klass) {
   basesrc_class->unlock_stop = GST_DEBUG_FUNCPTR(gst_quorix_src_unlock_stop);
   pushsrc_class->create = GST_DEBUG_FUNCPTR(gst_quorix_src_create);
 
-  gst_type_mark_as_plugin_api(GST_TYPE_QUORIX_WHITE_BALANCE, 0);
   gst_type_mark_as_plugin_api(GST_TYPE_QUORIX_CLOCK, 0);
   gst_type_mark_as_plugin_api(GST_TYPE_QUORIX_AUTO_EXPOSURE, 0);
   gst_type_mark_as_plugin_api(GST_TYPE_QUORIX_GRAY_MODE, 0);

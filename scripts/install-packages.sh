@@ -6,8 +6,9 @@
 #                                             docs, fuzz
 #
 # demo: the native build of the library and the tool. cross: what the Windows cross build
-# needs (scripts/test installs it first). test: also the Windows cross build, the
-# Wine/Xvfb harness, the test libraries, the GStreamer plugin's packages and the python set.
+# needs (scripts/test installs it first). test: also clang (the tsan preset), the Windows cross
+# build, the Wine/Xvfb harness, the test libraries, the GStreamer plugin's packages and the
+# python set.
 # python: what `pip install ./python` needs offline (Debian's setuptools, wheel and numpy) and its
 # tests (pytest, mypy). bench: Google Benchmark and OpenCV (about 280
 # packages, most of them OpenCV's), installed by scripts/bench. docs: Doxygen. fuzz: clang with libFuzzer (scripts/fuzz).
@@ -39,6 +40,9 @@ cross_pkgs=(
 )
 test_pkgs=(
   "${cross_pkgs[@]}" "${python_pkgs[@]}" clang-format
+  # the tsan preset builds with clang (its -Wthread-safety checks the lock annotations); the
+  # ThreadSanitizer runtime is only a recommendation of clang's, so it is named
+  clang libclang-rt-14-dev
   # test libraries; the native preset builds the benchmarks (without OpenCV) as well
   libgtest-dev libgmock-dev libbenchmark-dev
   # the GStreamer plugin (gst/): headers and GstCheck

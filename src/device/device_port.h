@@ -37,7 +37,8 @@ class DevicePort {
 };
 
 // The port that new device objects use: the emulated camera when emulation is on (QUORIX_EMULATION
-// or QuorixEmu_Configure), otherwise the system's driver.
+// or QuorixEmu_Configure), otherwise the system's driver. Defined in sdk/, the layer that knows
+// both, so that the device layer never depends on the emulator built on top of it.
 DevicePort& ActiveDevicePort();
 
 // True while emulated cameras stand in for the driver (the port that ActiveDevicePort gives).

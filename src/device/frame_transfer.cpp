@@ -31,7 +31,7 @@ int32_t CQRXSdkLib::SetFrameGeometry(int32_t total_width, int32_t horizontal_sta
     return 4;
   }
   if (buffer_count < 2) return 1;
-  std::lock_guard lock(control_mutex_);
+  MutexLock lock(control_mutex_);
   if (finished_.load() == 0) return kDeviceTransferRunning;  // the thread writes the ring
   const int64_t pixels =
       (static_cast<int64_t>(total_width) * (vertical_start + effective_lines) + 1023) / 1024 * 1024;
@@ -55,8 +55,11 @@ int32_t CQRXSdkLib::SetFrameGeometry(int32_t total_width, int32_t horizontal_sta
       return 7;
     }
   }
-  slot_sequence_.assign(static_cast<size_t>(buffer_count), 0);
-  slot_stamps_.assign(static_cast<size_t>(buffer_count), FrameStamp{});
+  {
+    MutexLock ring_lock(ring_mutex_);
+    slot_sequence_.assign(static_cast<size_t>(buffer_count), 0);
+    slot_stamps_.assign(static_cast<size_t>(buffer_count), FrameStamp{});
+  }
   SetFrameLength();
   return 0;
 }
@@ -64,6 +67,7 @@ int32_t CQRXSdkLib::SetFrameGeometry(int32_t total_width, int32_t horizontal_sta
 void CQRXSdkLib::FreeFrameBuffers() {
   capture_buffer_ = FrameMemory();
   ring_.clear();
+  MutexLock ring_lock(ring_mutex_);
   slot_sequence_.clear();
   slot_stamps_.clear();
 }
@@ -128,34 +132,34 @@ void CQRXSdkLib::CloseCaptureHandle() {
 // ---- continuous transfer ----
 
 int32_t CQRXSdkLib::read_index() const {
-  std::lock_guard lock(ring_mutex_);
+  MutexLock lock(ring_mutex_);
   return read_index_;
 }
 
 int32_t CQRXSdkLib::write_index() const {
-  std::lock_guard lock(ring_mutex_);
+  MutexLock lock(ring_mutex_);
   return write_index_;
 }
 
 uint64_t CQRXSdkLib::taken_sequence() const {
-  std::lock_guard lock(ring_mutex_);
+  MutexLock lock(ring_mutex_);
   return taken_sequence_;
 }
 
 FrameStamp CQRXSdkLib::taken_stamp() const {
-  std::lock_guard lock(ring_mutex_);
+  MutexLock lock(ring_mutex_);
   return taken_stamp_;
 }
 
 int32_t CQRXSdkLib::StartTransfer() {
-  std::lock_guard lock(control_mutex_);
+  MutexLock lock(control_mutex_);
   if (finished_.load() == 0) return kDeviceTransferRunning;
   JoinTransferThread();  // a run that ended by itself
   if (ring_.empty()) return 7;
   const uint32_t read_size = static_cast<uint32_t>(frame_length_ * BytesPerPixel());
   SendCommand(PrepareTransferBlock());
   {
-    std::lock_guard ring_lock(ring_mutex_);
+    MutexLock ring_lock(ring_mutex_);
     frame_event_ = false;
     write_index_ = 0;
     read_index_ = 0;
@@ -187,7 +191,7 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
     status = kDeviceNoHandle;
   } else {
     {
-      std::lock_guard lock(ring_mutex_);
+      MutexLock lock(ring_mutex_);
       thread_handle_ = handle;
     }
     bool short_read_forgiven = false;
@@ -199,7 +203,7 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
       PipeTransfer(handle, kPipeCommand, kBlockSize, request.bytes.data(), &count, false);
       int32_t slot = 0;
       {
-        std::lock_guard lock(ring_mutex_);
+        MutexLock lock(ring_mutex_);
         slot = write_index_;
       }
       const int32_t result =
@@ -228,7 +232,7 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
       const FrameStamp stamp{number != 0 ? number : reads, reads, failed_reads,
                              platform::MonotonicMicroseconds()};
       {
-        std::lock_guard lock(ring_mutex_);
+        MutexLock lock(ring_mutex_);
         slot_stamps_[static_cast<size_t>(slot)] = stamp;
         slot_sequence_[static_cast<size_t>(slot)] = ++frames_published_;
         write_index_ = RingAdvance(write_index_, read_index_, buffer_count_);
@@ -237,7 +241,7 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
       frame_changed_.notify_all();
     }
     {
-      std::lock_guard lock(ring_mutex_);
+      MutexLock lock(ring_mutex_);
       thread_handle_ = 0;
     }
     CloseDevice(handle);
@@ -245,7 +249,7 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
   status_ = status;
   error_ = status == kDeviceTransferFailed ? 1 : 0;
   {
-    std::lock_guard lock(ring_mutex_);
+    MutexLock lock(ring_mutex_);
     finished_ = 1;
   }
   frame_changed_.notify_all();
@@ -254,12 +258,12 @@ void CQRXSdkLib::TransferThread(std::string path, uint32_t read_size) {
 int32_t CQRXSdkLib::WaitFrame(FrameOrder order) {
   if (error_.load() != 0) return kWaitFailed;
   if (finished_.load() != 0) return kWaitStopped;
-  std::unique_lock lock(ring_mutex_);
+  MutexLock lock(ring_mutex_);
   int32_t available = write_index_ - read_index_;
   if (write_index_ < read_index_) available += buffer_count_;
   if (available <= 0) {
-    frame_changed_.wait_for(lock, port_.CameraTime(kWaitFrameLimitMs),
-                            [this] { return frame_event_ || finished_.load() != 0; });
+    lock.WaitFor(frame_changed_, port_.CameraTime(kWaitFrameLimitMs),
+                 [this]() REQUIRES(ring_mutex_) { return frame_event_ || finished_.load() != 0; });
     if (!frame_event_) return kWaitFailed;  // no frame in time, or the run ended without one
     frame_event_ = false;
     return kWaitSignalled;
@@ -277,11 +281,11 @@ int32_t CQRXSdkLib::TakeFrame(uint8_t* destination) {
   if (destination == nullptr || ring_.empty()) return kDeviceNullBuffer;
   int32_t slot = 0;
   {
-    std::lock_guard lock(ring_mutex_);
+    MutexLock lock(ring_mutex_);
     slot = read_index_;
   }
   CopyFrame(destination, ring_[static_cast<size_t>(slot)].data());
-  std::lock_guard lock(ring_mutex_);
+  MutexLock lock(ring_mutex_);
   read_index_ = (slot + 1) % buffer_count_;
   return kDeviceOk;
 }
@@ -289,18 +293,18 @@ int32_t CQRXSdkLib::TakeFrame(uint8_t* destination) {
 // Never waits on the device alone: the read in flight is cancelled, so the thread ends as soon
 // as the driver completes it.
 int32_t CQRXSdkLib::StopTransfer() {
-  std::lock_guard lock(control_mutex_);
+  MutexLock lock(control_mutex_);
   if (finished_.load() != 0 && error_.load() == 0 && !transfer_thread_.joinable()) return 0;
   if (finished_.load() == 0) {
     finished_ = 1;
-    std::lock_guard ring_lock(ring_mutex_);
+    MutexLock ring_lock(ring_mutex_);
     if (thread_handle_ != 0) port_.Cancel(thread_handle_);
   }
   JoinTransferThread();
   const int32_t status = status_.exchange(0);
   finished_ = 1;
   error_ = 0;
-  std::lock_guard ring_lock(ring_mutex_);
+  MutexLock ring_lock(ring_mutex_);
   frame_event_ = false;
   return status;
 }

@@ -64,20 +64,22 @@ int32_t CQRXSdkLib::PipeTransfer(DevicePort::Handle handle, uint32_t pipe, uint3
   return ok ? 0 : -1;
 }
 
-int32_t CQRXSdkLib::WritePipe(DevicePort::Handle handle, uint32_t pipe, uint32_t length,
-                              void* buffer) {
+int32_t CQRXSdkLib::WholePipeTransfer(DevicePort::Handle handle, uint32_t pipe, uint32_t length,
+                                      void* buffer, bool write_code) {
   uint32_t count = 0;
-  const int32_t result = PipeTransfer(handle, pipe, length, buffer, &count, true);
+  const int32_t result = PipeTransfer(handle, pipe, length, buffer, &count, write_code);
   if (result == -3) return kDeviceNoHandle;
   return (result == 0 && count == length) ? kDeviceOk : kDeviceRequestFailed;
 }
 
+int32_t CQRXSdkLib::WritePipe(DevicePort::Handle handle, uint32_t pipe, uint32_t length,
+                              void* buffer) {
+  return WholePipeTransfer(handle, pipe, length, buffer, true);
+}
+
 int32_t CQRXSdkLib::ReadPipe(DevicePort::Handle handle, uint32_t pipe, uint32_t length,
                              void* buffer) {
-  uint32_t count = 0;
-  const int32_t result = PipeTransfer(handle, pipe, length, buffer, &count, false);
-  if (result == -3) return kDeviceNoHandle;
-  return (result == 0 && count == length) ? kDeviceOk : kDeviceRequestFailed;
+  return WholePipeTransfer(handle, pipe, length, buffer, false);
 }
 
 bool CQRXSdkLib::SendCommand(const CommandBlock& block) {
@@ -181,7 +183,7 @@ int32_t CQRXSdkLib::WriteSromId(int32_t index, uint8_t value) {
 // A running transfer is stopped first: its ring is about to go.
 void CQRXSdkLib::ResetDefaults() {
   StopTransfer();
-  std::lock_guard lock(control_mutex_);
+  MutexLock lock(control_mutex_);
   wide_pixels_ = 0;
   FreeFrameBuffers();
   total_width_ = 1339;

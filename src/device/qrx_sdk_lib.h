@@ -3,11 +3,9 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,13 +179,17 @@ class CQRXSdkLib {
 
  private:
   void TransferThread(std::string path, uint32_t read_size);
-  void JoinTransferThread();
+  void JoinTransferThread() REQUIRES(control_mutex_);
+  // A whole-block pipe request: 0, 10 (null handle) or 12 (failed or short).
+  int32_t WholePipeTransfer(DevicePort::Handle handle, uint32_t pipe, uint32_t length, void* buffer,
+                            bool write_code);
 
   DevicePort& port_;
   char base_name_[13] = {};
   std::atomic<bool> present_[kMaxDevices] = {};
-  // The selection: application threads switch it while others open the device it names.
-  mutable Mutex selection_mutex_;
+  // The selection: application threads switch it while others open the device it names. Taken
+  // after control_mutex_ (a transfer start opens the selected device); nothing is taken inside it.
+  mutable Mutex selection_mutex_ ACQUIRED_AFTER(control_mutex_);
   std::atomic<int32_t> device_index_{0};
   char device_path_[128] GUARDED_BY(selection_mutex_) = {};
   DevicePort::Handle capture_handle_ = 0;
@@ -203,29 +205,32 @@ class CQRXSdkLib {
   int32_t buffer_count_ = 0;
   FrameMemory capture_buffer_;
   std::vector<FrameMemory> ring_;
-  std::vector<uint64_t> slot_sequence_;  // place in the run of the frame each slot holds
-  std::vector<FrameStamp> slot_stamps_;  // GUARDED_BY(ring_mutex_), like slot_sequence_
-  FrameStamp captured_stamp_;            // of the last CaptureOne
-  uint64_t captures_ = 0;                // CaptureOne reads, numbering frames without a driver's
+  // Place in the run of the frame each slot holds, and its stamp.
+  std::vector<uint64_t> slot_sequence_ GUARDED_BY(ring_mutex_);
+  std::vector<FrameStamp> slot_stamps_ GUARDED_BY(ring_mutex_);
+  FrameStamp captured_stamp_;  // of the last CaptureOne
+  uint64_t captures_ = 0;      // CaptureOne reads, numbering frames without a driver's
   bool last_capture_short_ = false;
 
-  // Transfer state. The indexes and the frame event are guarded by ring_mutex_; the thread owns
-  // the write index, the consumer the read index.
-  std::mutex control_mutex_;  // StartTransfer / StopTransfer / geometry changes
-  mutable std::mutex ring_mutex_;
-  std::condition_variable frame_changed_;
-  bool frame_event_ = false;  // auto-reset: consumed by the wait that sees it
-  int32_t write_index_ = 0;
-  int32_t read_index_ = 0;
-  uint64_t frames_published_ = 0;  // whole frames of the run, in the order they came
-  uint64_t taken_sequence_ = 0;
-  FrameStamp taken_stamp_;
+  // Transfer state. StartTransfer / StopTransfer / geometry changes take control_mutex_; the
+  // geometry and the ring change only under it and while no transfer runs, so the transfer thread
+  // reads them without a lock. The indexes and the frame event are guarded by ring_mutex_, a leaf
+  // taken inside control_mutex_; the thread owns the write index, the consumer the read index.
+  Mutex control_mutex_ ACQUIRED_BEFORE(ring_mutex_, selection_mutex_);
+  mutable Mutex ring_mutex_;
+  ConditionVariable frame_changed_;
+  bool frame_event_ GUARDED_BY(ring_mutex_) = false;  // auto-reset: consumed by the wait
+  int32_t write_index_ GUARDED_BY(ring_mutex_) = 0;
+  int32_t read_index_ GUARDED_BY(ring_mutex_) = 0;
+  uint64_t frames_published_ GUARDED_BY(ring_mutex_) = 0;  // whole frames of the run, in order
+  uint64_t taken_sequence_ GUARDED_BY(ring_mutex_) = 0;
+  FrameStamp taken_stamp_ GUARDED_BY(ring_mutex_);
   std::atomic<uint64_t> short_reads_{0};
   std::atomic<int32_t> finished_{1};
   std::atomic<int32_t> error_{0};
   std::atomic<int32_t> status_{0};
   std::atomic<DevicePort::Handle> thread_handle_{0};
-  std::thread transfer_thread_;
+  std::thread transfer_thread_ GUARDED_BY(control_mutex_);
 };
 
 }  // namespace quorix

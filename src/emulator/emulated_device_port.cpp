@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorixEmu.h"
-
 namespace quorix {
 namespace {
 
@@ -48,13 +46,13 @@ std::chrono::steady_clock::duration EmulatedDevicePort::Scaled(
 }
 
 std::chrono::microseconds EmulatedDevicePort::CameraTime(uint32_t ms) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return std::chrono::duration_cast<std::chrono::microseconds>(
       Scaled(std::chrono::milliseconds(ms)));
 }
 
 uint64_t EmulatedDevicePort::LastFrameNumber(Handle handle) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto open = handles_.find(handle);
   return open == handles_.end() ? 0 : open->second.last_frame;
 }
@@ -76,7 +74,7 @@ EmulatedCamera* EmulatedDevicePort::LiveCamera(Handle handle) {
 
 DevicePort::Handle EmulatedDevicePort::Open(const char* path) {
   const int32_t instance = InstanceOfPath(path);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = CameraOf(instance);
   if (!enabled_ || camera == nullptr || !camera->plugged) return 0;
   if (camera->faults.refuse_opens != 0) {
@@ -91,14 +89,14 @@ DevicePort::Handle EmulatedDevicePort::Open(const char* path) {
 }
 
 void EmulatedDevicePort::Cancel(Handle handle) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto found = handles_.find(handle);
   if (found != handles_.end()) found->second.cancelled = true;
   changed_.notify_all();
 }
 
 void EmulatedDevicePort::Close(Handle handle) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto found = handles_.find(handle);
   if (found == handles_.end()) return;
   --cameras_[static_cast<size_t>(found->second.instance)].counters.open_handles;
@@ -112,7 +110,7 @@ bool EmulatedDevicePort::Control(Handle handle, uint32_t code, const void* input
   uint32_t moved = 0;
   if (transferred == nullptr) transferred = &moved;
   *transferred = 0;
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   EmulatedCamera* camera = LiveCamera(handle);
   if (camera == nullptr || input == nullptr) return false;
   const auto* in = static_cast<const uint8_t*>(input);
@@ -153,15 +151,15 @@ bool EmulatedDevicePort::Control(Handle handle, uint32_t code, const void* input
   }
 }
 
-bool EmulatedDevicePort::WaitUntil(std::unique_lock<std::mutex>& lock, Handle handle,
-                                   Clock::time_point deadline) {
-  return !changed_.wait_until(lock, deadline, [&] { return LiveCamera(handle) == nullptr; });
+bool EmulatedDevicePort::WaitUntil(MutexLock& lock, Handle handle, Clock::time_point deadline) {
+  return !lock.WaitUntil(changed_, deadline,
+                         [&]() REQUIRES(mutex_) { return LiveCamera(handle) == nullptr; });
 }
 
 // One frame on pipe 2: after a frame request, in trigger mode after a trigger, when the sensor has
 // read it out at its pixel clock; ends early as failed on cancel, unplug or the driver timeout.
-bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle handle,
-                                   uint8_t* buffer, uint32_t size, uint32_t* transferred) {
+bool EmulatedDevicePort::ReadFrame(MutexLock& lock, Handle handle, uint8_t* buffer, uint32_t size,
+                                   uint32_t* transferred) {
   EmulatedCamera* live = LiveCamera(handle);
   if (live == nullptr) return false;  // unplugged or closed since the request was made
   EmulatedCamera& camera = *live;
@@ -180,7 +178,9 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
 
   // Frames a test holds back: the read waits, the camera's clock standing still (no driver
   // timeout runs), until a frame is allowed or the read ends.
-  changed_.wait(lock, [&] { return LiveCamera(handle) == nullptr || camera.frame_allowance != 0; });
+  lock.Wait(changed_, [&]() REQUIRES(mutex_) {
+    return LiveCamera(handle) == nullptr || camera.frame_allowance != 0;
+  });
   if (LiveCamera(handle) == nullptr) return fail();
   if (camera.frame_allowance > 0) --camera.frame_allowance;
 
@@ -190,7 +190,7 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
   if (triggered_mode) {
     // Leaving trigger mode ends a read that waits for a trigger, as the driver does: a stop
     // need not wait out the driver's timeout.
-    const bool triggered = changed_.wait_until(lock, timeout, [&] {
+    const bool triggered = lock.WaitUntil(changed_, timeout, [&]() REQUIRES(mutex_) {
       return LiveCamera(handle) == nullptr || camera.pending_triggers > 0 || !camera.TriggerMode();
     });
     if (!triggered || LiveCamera(handle) == nullptr || camera.pending_triggers == 0) return fail();
@@ -221,19 +221,20 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
   if (short_read) --camera.faults.short_reads;
   const size_t moved = short_read ? static_cast<size_t>(bytes / 2) : static_cast<size_t>(bytes);
 
-  lock.unlock();
-  if (raw) {
-    const size_t copied = std::min<size_t>(raw->size(), moved);
-    std::memcpy(buffer, raw->data(), copied);
-    std::memset(buffer + copied, 0, moved - copied);
-  } else if (short_read) {
-    std::vector<uint8_t> whole(static_cast<size_t>(bytes));
-    emulator::RenderScene(scene, request, whole.data());
-    std::memcpy(buffer, whole.data(), moved);
-  } else {
-    emulator::RenderScene(scene, request, buffer);
+  {
+    MutexUnlock unlocked(mutex_);
+    if (raw) {
+      const size_t copied = std::min<size_t>(raw->size(), moved);
+      std::memcpy(buffer, raw->data(), copied);
+      std::memset(buffer + copied, 0, moved - copied);
+    } else if (short_read) {
+      std::vector<uint8_t> whole(static_cast<size_t>(bytes));
+      emulator::RenderScene(scene, request, whole.data());
+      std::memcpy(buffer, whole.data(), moved);
+    } else {
+      emulator::RenderScene(scene, request, buffer);
+    }
   }
-  lock.lock();
 
   if (!WaitUntil(lock, handle, ready)) return fail();
   *transferred = static_cast<uint32_t>(moved);
@@ -242,197 +243,6 @@ bool EmulatedDevicePort::ReadFrame(std::unique_lock<std::mutex>& lock, Handle ha
     return true;  // completed, with fewer bytes
   }
   ++camera.counters.frames_delivered;
-  return true;
-}
-
-// ---- control ----
-
-bool EmulatedDevicePort::enabled() const {
-  std::lock_guard lock(mutex_);
-  return enabled_;
-}
-
-bool EmulatedDevicePort::Configure(int32_t cameras) {
-  if (cameras < 0 || cameras > kInstances) return false;
-  std::lock_guard lock(mutex_);
-  enabled_ = true;
-  speed_ = 1.0;
-  for (int32_t i = 0; i < kInstances; ++i) {
-    EmulatedCamera& camera = cameras_[static_cast<size_t>(i)];
-    camera.PowerOn();
-    camera.plugged = i < cameras;
-  }
-  changed_.notify_all();
-  return true;
-}
-
-bool EmulatedDevicePort::Plug(int32_t instance, bool plugged) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr) return false;
-  if (camera->plugged && !plugged) ++camera->generation;
-  camera->plugged = plugged;
-  changed_.notify_all();
-  return true;
-}
-
-bool EmulatedDevicePort::SetSpeed(double factor) {
-  if (!(factor > 0.0) || factor > 1e6) return false;
-  std::lock_guard lock(mutex_);
-  speed_ = factor;
-  return true;
-}
-
-bool EmulatedDevicePort::Trigger(int32_t instance) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr) return false;
-  ++camera->pending_triggers;
-  changed_.notify_all();
-  return true;
-}
-
-bool EmulatedDevicePort::AllowFrames(int32_t instance, int64_t frames) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr || frames < -1) return false;
-  camera->frame_allowance = frames;
-  changed_.notify_all();
-  return true;
-}
-
-bool EmulatedDevicePort::InjectFault(int32_t instance, int32_t fault, int32_t amount) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr || amount < (fault == QUORIX_EMU_FAULT_REFUSE_OPEN ? -1 : 0)) return false;
-  emulator::Faults& faults = camera->faults;
-  switch (fault) {
-    case QUORIX_EMU_FAULT_REFUSE_OPEN:
-      faults.refuse_opens = amount;
-      break;
-    case QUORIX_EMU_FAULT_SHORT_READ:
-      faults.short_reads = amount;
-      break;
-    case QUORIX_EMU_FAULT_FAILED_READ:
-      faults.failed_reads = amount;
-      break;
-    case QUORIX_EMU_FAULT_STALL:
-      faults.stall_ms = amount;
-      break;
-    case QUORIX_EMU_FAULT_SHORT_REPLY:
-      faults.short_replies = amount;
-      break;
-    case QUORIX_EMU_FAULT_FAILED_COMMAND:
-      faults.failed_commands = amount;
-      break;
-    default:
-      return false;
-  }
-  return true;
-}
-
-bool EmulatedDevicePort::SetScene(int32_t instance, const emulator::SceneParameters& scene) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr) return false;
-  camera->scene = scene;
-  if (camera->scene.line_width == 0) camera->scene.line_width = 1360;
-  if (camera->scene.cast_red_permille == 0) camera->scene.cast_red_permille = 1000;
-  if (camera->scene.cast_blue_permille == 0) camera->scene.cast_blue_permille = 1000;
-  return true;
-}
-
-bool EmulatedDevicePort::SetRawFrame(int32_t instance, const void* data, uint32_t size) {
-  std::shared_ptr<const std::vector<uint8_t>> frame;
-  if (data != nullptr && size != 0) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    frame = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
-  }
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr) return false;
-  camera->raw_frame = std::move(frame);
-  return true;
-}
-
-// ---- read-back ----
-
-int32_t EmulatedDevicePort::ReadControllerRegister(int32_t instance, int32_t reg) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr || reg < 0 || reg > 255) return -1;
-  return camera->controller[static_cast<size_t>(reg)];
-}
-
-int32_t EmulatedDevicePort::ReadSensorRegister(int32_t instance, int32_t address) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr || address < 0 ||
-      address >= static_cast<int32_t>(emulator::kSensorRegisters)) {
-    return -1;
-  }
-  return static_cast<int32_t>(camera->sensor[static_cast<size_t>(address)]);
-}
-
-int32_t EmulatedDevicePort::ReadEeprom(int32_t instance, int32_t address) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr || address < 0 || address >= static_cast<int32_t>(emulator::kEepromSize)) {
-    return -1;
-  }
-  return camera->eeprom[static_cast<size_t>(address)];
-}
-
-bool EmulatedDevicePort::WriteEeprom(int32_t instance, int32_t address, int32_t value) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr || address < 0 || address >= static_cast<int32_t>(emulator::kEepromSize) ||
-      value < 0 || value > 255) {
-    return false;
-  }
-  camera->eeprom[static_cast<size_t>(address)] = static_cast<uint8_t>(value);
-  return true;
-}
-
-int64_t EmulatedDevicePort::GetCounter(int32_t instance, int32_t counter) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr) return -1;
-  const emulator::Counters& c = camera->counters;
-  switch (counter) {
-    case QUORIX_EMU_COUNTER_FRAMES_DELIVERED:
-      return c.frames_delivered;
-    case QUORIX_EMU_COUNTER_LAST_SEQUENCE:
-      return camera->sequence;
-    case QUORIX_EMU_COUNTER_FRAME_REQUESTS:
-      return c.frame_requests;
-    case QUORIX_EMU_COUNTER_COMMANDS:
-      return c.commands;
-    case QUORIX_EMU_COUNTER_OPENS:
-      return c.opens;
-    case QUORIX_EMU_COUNTER_OPEN_HANDLES:
-      return c.open_handles;
-    case QUORIX_EMU_COUNTER_DRIVER_TIMEOUT:
-      return camera->driver_timeout_ms;
-    case QUORIX_EMU_COUNTER_FAILED_READS:
-      return c.failed_reads;
-    default:
-      return -1;
-  }
-}
-
-std::vector<CommandBlock> EmulatedDevicePort::CommandLog(int32_t instance) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr) return {};
-  return camera->command_log;
-}
-
-bool EmulatedDevicePort::ClearCommandLog(int32_t instance) {
-  std::lock_guard lock(mutex_);
-  EmulatedCamera* camera = CameraOf(instance);
-  if (camera == nullptr) return false;
-  camera->command_log.clear();
   return true;
 }
 

@@ -4,12 +4,11 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <vector>
 
+#include "common/mutex.h"
 #include "device/device_port.h"
 #include "emulator/emulated_camera.h"
 
@@ -57,23 +56,26 @@ class EmulatedDevicePort final : public DevicePort {
     uint64_t last_frame = 0;  // sequence number of the last frame read on it
   };
 
-  emulator::EmulatedCamera* CameraOf(int32_t instance);
+  emulator::EmulatedCamera* CameraOf(int32_t instance) REQUIRES(mutex_);
   // The camera behind a live handle, or null when the handle is dead, cancelled or unplugged.
-  emulator::EmulatedCamera* LiveCamera(Handle handle);
-  bool ReadFrame(std::unique_lock<std::mutex>& lock, Handle handle, uint8_t* buffer, uint32_t size,
-                 uint32_t* transferred);
+  emulator::EmulatedCamera* LiveCamera(Handle handle) REQUIRES(mutex_);
+  // `lock` holds mutex_; the frame is rendered with it let go.
+  bool ReadFrame(MutexLock& lock, Handle handle, uint8_t* buffer, uint32_t size,
+                 uint32_t* transferred) REQUIRES(mutex_);
   // Waits until `deadline` unless the handle dies first; true when the deadline was reached.
-  bool WaitUntil(std::unique_lock<std::mutex>& lock, Handle handle,
-                 std::chrono::steady_clock::time_point deadline);
-  std::chrono::steady_clock::duration Scaled(std::chrono::microseconds camera_time) const;
+  bool WaitUntil(MutexLock& lock, Handle handle, std::chrono::steady_clock::time_point deadline)
+      REQUIRES(mutex_);
+  std::chrono::steady_clock::duration Scaled(std::chrono::microseconds camera_time) const
+      REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  bool enabled_ = false;
-  double speed_ = 1.0;
-  std::array<emulator::EmulatedCamera, kInstances> cameras_;
-  std::map<Handle, OpenHandle> handles_;
-  Handle next_handle_ = 1;
+  // A leaf lock: nothing else is taken while it is held.
+  mutable Mutex mutex_;
+  ConditionVariable changed_;
+  bool enabled_ GUARDED_BY(mutex_) = false;
+  double speed_ GUARDED_BY(mutex_) = 1.0;
+  std::array<emulator::EmulatedCamera, kInstances> cameras_ GUARDED_BY(mutex_);
+  std::map<Handle, OpenHandle> handles_ GUARDED_BY(mutex_);
+  Handle next_handle_ GUARDED_BY(mutex_) = 1;
 };
 
 // The one emulator of the process; never destroyed.

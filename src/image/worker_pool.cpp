@@ -17,7 +17,7 @@ WorkerPool::WorkerPool(int32_t threads) {
 
 WorkerPool::~WorkerPool() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
   start_.notify_all();
@@ -25,9 +25,9 @@ WorkerPool::~WorkerPool() {
 }
 
 std::shared_ptr<WorkerPool> SharedWorkerPool() {
-  static std::mutex mutex;
-  static std::weak_ptr<WorkerPool> shared;
-  std::lock_guard<std::mutex> lock(mutex);
+  static Mutex mutex;
+  static std::weak_ptr<WorkerPool> shared GUARDED_BY(mutex);
+  MutexLock lock(mutex);
   std::shared_ptr<WorkerPool> pool = shared.lock();
   if (pool == nullptr) {
     pool = std::make_shared<WorkerPool>(WorkerPool::DefaultThreadCount());
@@ -42,45 +42,46 @@ int32_t WorkerPool::DefaultThreadCount() {
 }
 
 void WorkerPool::Run(Task task, void* context) {
-  std::lock_guard<std::mutex> turn(run_turn_);
+  MutexLock turn(run_turn_);
   const int32_t bands = thread_count();
   if (bands == 1) {
     task(context, 0, 1);
     return;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   task_ = task;
   context_ = context;
   next_band_ = 0;
   done_bands_ = 0;
   ++generation_;
   start_.notify_all();
-  TakeBands(lock);
-  finished_.wait(lock, [this, bands] { return done_bands_ == bands; });
+  TakeBands();
+  lock.Wait(finished_, [this, bands]() REQUIRES(mutex_) { return done_bands_ == bands; });
 }
 
-void WorkerPool::TakeBands(std::unique_lock<std::mutex>& lock) {
+void WorkerPool::TakeBands() {
   const int32_t bands = thread_count();
   while (next_band_ < bands) {
     const int32_t band = next_band_++;
     const Task task = task_;
     void* const context = context_;
-    lock.unlock();
-    task(context, band, bands);
-    lock.lock();
+    {
+      MutexUnlock unlocked(mutex_);
+      task(context, band, bands);
+    }
     if (++done_bands_ == bands) finished_.notify_one();
   }
 }
 
 void WorkerPool::WorkerLoop() {
   uint64_t seen = 0;
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   for (;;) {
-    start_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+    lock.Wait(start_, [&]() REQUIRES(mutex_) { return stopping_ || generation_ != seen; });
     if (stopping_) return;
     seen = generation_;
     // Late for a Run that is already finished or fully taken: nothing left, back to sleep.
-    TakeBands(lock);
+    TakeBands();
   }
 }
 

@@ -3,12 +3,12 @@
 // on a condition variable and cost nothing; the destructor stops and joins them.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "common/mutex.h"
 
 namespace quorix {
 
@@ -41,20 +41,21 @@ class WorkerPool {
 
  private:
   void WorkerLoop();
-  // Runs bands of the current Run until none is left to take; mutex_ held around it.
-  void TakeBands(std::unique_lock<std::mutex>& lock);
+  // Runs bands of the current Run until none is left to take; mutex_ is held around it and let go
+  // while a band runs.
+  void TakeBands() REQUIRES(mutex_);
 
-  std::mutex run_turn_;  // one Run at a time
-  std::mutex mutex_;
-  std::condition_variable start_;
-  std::condition_variable finished_;
-  Task task_ = nullptr;
-  void* context_ = nullptr;
-  uint64_t generation_ = 0;  // counts Runs; wakes the workers for each
-  int32_t next_band_ = 0;    // the next band of the current Run to take
-  int32_t done_bands_ = 0;   // bands of the current Run finished
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  Mutex run_turn_ ACQUIRED_BEFORE(mutex_);  // one Run at a time
+  Mutex mutex_;
+  ConditionVariable start_;
+  ConditionVariable finished_;
+  Task task_ GUARDED_BY(mutex_) = nullptr;
+  void* context_ GUARDED_BY(mutex_) = nullptr;
+  uint64_t generation_ GUARDED_BY(mutex_) = 0;  // counts Runs; wakes the workers for each
+  int32_t next_band_ GUARDED_BY(mutex_) = 0;    // the next band of the current Run to take
+  int32_t done_bands_ GUARDED_BY(mutex_) = 0;   // bands of the current Run finished
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  std::vector<std::thread> workers_;  // fixed after construction
 };
 
 // The process's pool of one thread per processor, shared by every camera that converts frames (and

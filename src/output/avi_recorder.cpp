@@ -26,7 +26,7 @@ AviRecorder::AviRecorder(Clock clock, uint64_t riff_limit)
 AviRecorder::StartResult AviRecorder::Start(const char* path, int32_t width, int32_t height,
                                             uint16_t bit_depth, uint32_t duration_ms,
                                             FrameSource source, WriteFailure on_failure) {
-  std::lock_guard<std::mutex> lock(control_);
+  MutexLock lock(control_);
   StopLocked();
   if (writer_.Open(path, width, height, bit_depth, MaxFramesFor(duration_ms)) == 0) {
     return StartResult::kFileFailed;
@@ -37,7 +37,7 @@ AviRecorder::StartResult AviRecorder::Start(const char* path, int32_t width, int
   frames_written_ = 0;
   frames_captured_ = 0;
   {
-    std::lock_guard<std::mutex> wake(wake_mutex_);
+    MutexLock wake(wake_mutex_);
     frame_pending_ = false;
     capture_ended_ = false;
     frames_announced_ = 0;
@@ -57,7 +57,7 @@ void AviRecorder::NotifyNewFrame() {
   if (!recording_.load(std::memory_order_acquire)) return;
   const uint32_t now = clock_();
   {
-    std::lock_guard<std::mutex> wake(wake_mutex_);
+    MutexLock wake(wake_mutex_);
     frame_pending_ = true;
     frame_time_ms_ = now;
     ++frames_announced_;
@@ -67,14 +67,14 @@ void AviRecorder::NotifyNewFrame() {
 
 void AviRecorder::CaptureEnded() {
   {
-    std::lock_guard<std::mutex> wake(wake_mutex_);
+    MutexLock wake(wake_mutex_);
     capture_ended_ = true;
   }
   wake_.notify_one();
 }
 
 void AviRecorder::Stop() {
-  std::lock_guard<std::mutex> lock(control_);
+  MutexLock lock(control_);
   StopLocked();
 }
 
@@ -93,7 +93,7 @@ uint32_t AviRecorder::RateFor(uint32_t frames, uint32_t elapsed_ms) {
 
 AviRecorder::Wake AviRecorder::WaitForFrame(bool have_first, uint32_t first_ms, uint32_t started_ms,
                                             uint32_t& frame_ms) {
-  std::unique_lock<std::mutex> wake(wake_mutex_);
+  MutexLock wake(wake_mutex_);
   for (;;) {
     // An image announced before capture ended still belongs to the recording.
     if (frame_pending_) {
@@ -112,13 +112,14 @@ AviRecorder::Wake AviRecorder::WaitForFrame(bool have_first, uint32_t first_ms, 
     const uint64_t limit = uint64_t{duration_ms_} + kLastFrameGraceMs;
     if (elapsed > limit) return Wake::kEnded;
     const uint64_t remaining = limit - elapsed + 1;
-    wake_.wait_for(wake, std::chrono::milliseconds(std::min<uint64_t>(remaining, kMaxWaitMs)));
+    wake.WaitOnceFor(wake_, std::chrono::milliseconds(std::min<uint64_t>(remaining, kMaxWaitMs)));
   }
 }
 
 void AviRecorder::Pause(uint32_t ms) {
-  std::unique_lock<std::mutex> wake(wake_mutex_);
-  wake_.wait_for(wake, std::chrono::milliseconds(ms), [this] { return capture_ended_; });
+  MutexLock wake(wake_mutex_);
+  wake.WaitFor(wake_, std::chrono::milliseconds(ms),
+               [this]() REQUIRES(wake_mutex_) { return capture_ended_; });
 }
 
 void AviRecorder::Run(uint32_t started_ms) {

@@ -9,12 +9,11 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 
+#include "common/mutex.h"
 #include "output/avi_writer.h"
 #include "output/work_image.h"
 
@@ -72,7 +71,7 @@ class AviRecorder {
   static constexpr uint32_t kMaxWaitMs = 100;
 
   enum class Wake { kFrame, kEnded };
-  void StopLocked();
+  void StopLocked() REQUIRES(control_);
   void Run(uint32_t started_ms);
   // Waits for the next frame (its time in `frame_ms`), the end of capture, or the end of the
   // duration.
@@ -82,21 +81,24 @@ class AviRecorder {
   // Hundredths of frames per second over `elapsed_ms`, 0 when not measurable.
   static uint32_t RateFor(uint32_t frames, uint32_t elapsed_ms);
 
-  std::mutex control_;  // Start and Stop from several application threads
+  // Start and Stop from several application threads; taken before wake_mutex_.
+  Mutex control_ ACQUIRED_BEFORE(wake_mutex_);
   Clock clock_;
   AviWriter writer_;  // owned by the record thread while it runs
   FrameSource source_;
   WriteFailure on_failure_;
   uint32_t duration_ms_ = 0;
-  std::thread thread_;
+  std::thread thread_ GUARDED_BY(control_);
 
-  std::mutex wake_mutex_;  // guards the three below; never held while taking the frame lock
-  std::condition_variable wake_;
-  bool frame_pending_ = false;
-  uint32_t frame_time_ms_ = 0;  // when the pending image was announced
-  bool capture_ended_ = false;
-  uint64_t frames_announced_ = 0;        // new images announced since the start
-  uint64_t announced_before_first_ = 0;  // of those, before the recording's first frame
+  // A leaf: never held while taking the frame lock or calling out.
+  Mutex wake_mutex_;
+  ConditionVariable wake_;
+  bool frame_pending_ GUARDED_BY(wake_mutex_) = false;
+  uint32_t frame_time_ms_ GUARDED_BY(wake_mutex_) = 0;  // when the pending image was announced
+  bool capture_ended_ GUARDED_BY(wake_mutex_) = false;
+  // New images announced since the start, and of those, before the recording's first frame.
+  uint64_t frames_announced_ GUARDED_BY(wake_mutex_) = 0;
+  uint64_t announced_before_first_ GUARDED_BY(wake_mutex_) = 0;
 
   std::atomic<bool> recording_{false};
   std::atomic<uint32_t> frames_written_{0};

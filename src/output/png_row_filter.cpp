@@ -31,7 +31,7 @@ size_t PaethFilterRow(uint8_t* out, const uint8_t* row, const uint8_t* previous,
   }
   size_t repeats = 0;
   for (size_t i = 2; i < bytes; ++i) {
-    repeats += (out[i] == out[i - 1]) & (out[i - 1] == out[i - 2]) ? 1 : 0;
+    repeats += ((out[i] == out[i - 1]) & (out[i - 1] == out[i - 2])) ? 1 : 0;
   }
   return repeats;
 }

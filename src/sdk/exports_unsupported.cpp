@@ -50,7 +50,9 @@ QUORIX_API int32_t Quorix_GetVideoFormat(QuorixHandle camera, int32_t* value) {
 // Quorix_GetVideoFormat: every one takes the handle first and never reads what follows, which the
 // calling convention passes in registers of its own.
 #pragma GCC diagnostic push
+#if !defined(__clang__)  // clang does not compare an alias's type with its target's
 #pragma GCC diagnostic ignored "-Wattribute-alias"
+#endif
 QUORIX_API int32_t Quorix_Fpga_WriteRegister(QuorixHandle camera, int32_t, int32_t)
     __attribute__((alias("Quorix_Fpga_ReadRegister")));
 QUORIX_API int32_t Quorix_Fps(QuorixHandle camera, int32_t)

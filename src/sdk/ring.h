@@ -1,9 +1,12 @@
 // Circular doubly linked ring of registry entries. A successful Find leaves the entry it found at
-// the head, so repeated calls with one handle find it at the first comparison.
+// the head, so repeated calls with one handle find it at the first comparison. The registry lock
+// guards the ring: every operation requires it. It is taken before any camera's locks (a lookup
+// finishes before the camera is called) and nothing else is taken inside it.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+
+#include "common/mutex.h"
 
 namespace quorix {
 
@@ -19,10 +22,13 @@ class CTRing {
   CTRing() = default;
   CTRing(const CTRing&) = delete;
   CTRing& operator=(const CTRing&) = delete;
-  ~CTRing() { RemoveAll(); }
+  ~CTRing() {
+    MutexLock lock(lock_);
+    RemoveAll();
+  }
 
   // Adds a copy of `value` just before the old head; it becomes the head.
-  void Insert(const Entry& value) {
+  void Insert(const Entry& value) REQUIRES(lock_) {
     auto* node = new Node{value};
     if (head_ == nullptr) {
       node->previous = node->next = node;
@@ -39,7 +45,7 @@ class CTRing {
 
   // Rotates the head onto the entry with `handle`; a miss leaves the former last entry at the
   // head.
-  bool Find(uint32_t handle) {
+  bool Find(uint32_t handle) REQUIRES(lock_) {
     if (head_ == nullptr) return false;
     const uint32_t stop = head_->previous->value.handle;
     for (;;) {
@@ -49,7 +55,7 @@ class CTRing {
     }
   }
 
-  bool RemoveHead() {
+  bool RemoveHead() REQUIRES(lock_) {
     if (head_ == nullptr) return false;
     Node* old = head_;
     if (old->next == old) {
@@ -65,22 +71,25 @@ class CTRing {
     return true;
   }
 
-  void RemoveAll() {
+  void RemoveAll() REQUIRES(lock_) {
     while (RemoveHead()) {
     }
   }
 
-  bool Remove(uint32_t handle) { return Find(handle) && RemoveHead(); }
+  bool Remove(uint32_t handle) REQUIRES(lock_) { return Find(handle) && RemoveHead(); }
 
-  Node* head() const { return head_; }
-  int32_t count() const { return count_; }
+  Node* head() const REQUIRES(lock_) { return head_; }
+  int32_t count() const REQUIRES(lock_) { return count_; }
+
+  // The registry lock, for callers that work on the ring itself.
+  Mutex& registry_lock() RETURN_CAPABILITY(lock_) { return lock_; }
 
  protected:
-  std::mutex lock_;  // the registry lock
+  Mutex lock_;  // the registry lock
 
  private:
-  Node* head_ = nullptr;
-  int32_t count_ = 0;
+  Node* head_ GUARDED_BY(lock_) = nullptr;
+  int32_t count_ GUARDED_BY(lock_) = 0;
 };
 
 }  // namespace quorix

@@ -10,7 +10,7 @@ namespace quorix {
 uint32_t CSdkChain::CreateCamera() {
   std::shared_ptr<CQuorix> camera(new (std::nothrow) CQuorix());
   if (!camera) return 0;
-  std::lock_guard lock(lock_);
+  MutexLock lock(lock_);
   uint32_t handle = 0;
   // 0 is the failure value and a live handle must stay unique, so such draws are drawn again.
   do {
@@ -22,12 +22,12 @@ uint32_t CSdkChain::CreateCamera() {
 }
 
 std::shared_ptr<CQuorix> CSdkChain::Lookup(uint32_t handle) {
-  std::lock_guard lock(lock_);
+  MutexLock lock(lock_);
   return Find(handle) ? head()->value.camera : nullptr;
 }
 
 std::shared_ptr<CQuorix> CSdkChain::Detach(uint32_t handle) {
-  std::lock_guard lock(lock_);
+  MutexLock lock(lock_);
   if (!Find(handle)) return nullptr;
   auto camera = std::move(head()->value.camera);
   RemoveHead();

@@ -4,8 +4,9 @@
 // for the capture thread): a dialog answers it later, from its own message loop.
 #pragma once
 
-#include <mutex>
 #include <vector>
+
+#include "common/mutex.h"
 
 namespace quorix {
 
@@ -27,8 +28,8 @@ class OpenDialogs {
   void RefreshAll() noexcept;
 
  private:
-  std::mutex mutex_;
-  std::vector<DialogRefreshTarget*> dialogs_;
+  Mutex mutex_;
+  std::vector<DialogRefreshTarget*> dialogs_ GUARDED_BY(mutex_);
 };
 
 // Keeps a dialog in the list for its lifetime.

@@ -12,7 +12,7 @@ struct Item {
   uint32_t handle;
 };
 
-std::vector<uint32_t> WalkFromHead(const CTRing<Item>& ring) {
+std::vector<uint32_t> WalkFromHead(CTRing<Item>& ring) REQUIRES(ring.registry_lock()) {
   std::vector<uint32_t> handles;
   auto* node = ring.head();
   for (int32_t i = 0; node != nullptr && i < ring.count(); ++i, node = node->next) {
@@ -27,6 +27,7 @@ std::vector<uint32_t> WalkFromHead(const CTRing<Item>& ring) {
 
 TEST(HandleRing, InsertPutsTheNewEntryAtTheHeadBeforeTheOldHead) {
   CTRing<Item> ring;
+  MutexLock hold(ring.registry_lock());
   ring.Insert({1});
   ring.Insert({2});
   ring.Insert({3});
@@ -36,6 +37,7 @@ TEST(HandleRing, InsertPutsTheNewEntryAtTheHeadBeforeTheOldHead) {
 
 TEST(HandleRing, FindRotatesOntoTheEntryAndAMissStopsAtTheFormerLast) {
   CTRing<Item> ring;
+  MutexLock hold(ring.registry_lock());
   for (uint32_t h : {1u, 2u, 3u}) ring.Insert({h});  // ring order from head: 3 2 1
   EXPECT_TRUE(ring.Find(1));
   EXPECT_EQ(ring.head()->value.handle, 1u);
@@ -47,6 +49,7 @@ TEST(HandleRing, FindRotatesOntoTheEntryAndAMissStopsAtTheFormerLast) {
 
 TEST(HandleRing, RemoveUnlinksOnlyThatEntryAndTheLastLeavesAnEmptyRing) {
   CTRing<Item> ring;
+  MutexLock hold(ring.registry_lock());
   for (uint32_t h : {1u, 2u, 3u}) ring.Insert({h});
   EXPECT_TRUE(ring.Remove(2));
   EXPECT_FALSE(ring.Remove(2));
@@ -73,6 +76,7 @@ TEST(SdkChain, HandlesAreNonZeroUniqueAndDetachForgetsThem) {
   EXPECT_NE(chain.Detach(handles[7]), nullptr);
   EXPECT_EQ(chain.Lookup(handles[7]), nullptr);
   EXPECT_EQ(chain.Detach(handles[7]), nullptr);
+  MutexLock hold(chain.registry_lock());
   EXPECT_EQ(chain.count(), 49);
 }
 

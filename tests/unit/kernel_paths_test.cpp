@@ -29,6 +29,18 @@ std::atomic<int64_t> g_allocations{0};
 
 }  // namespace quorix
 
+// Clang links ThreadSanitizer's own operator new into the program statically, so there the test
+// cannot replace it and takes no count (GCC's shared runtime gives way to the program's).
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUORIX_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef QUORIX_COUNTS_ALLOCATIONS
+#define QUORIX_COUNTS_ALLOCATIONS 1
+#endif
+
+#if QUORIX_COUNTS_ALLOCATIONS
 // The replacements pair malloc with free; the compiler only sees the names new and delete.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -75,6 +87,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
 #pragma GCC diagnostic pop
+#endif  // QUORIX_COUNTS_ALLOCATIONS
 
 namespace quorix {
 namespace {
@@ -237,6 +250,7 @@ TEST(KernelPaths, UntonedWideSamplesAreSharpenedLikeTheReferences) {
 // active allocates nothing, on every path but the references and on several threads; a changed
 // setting rebuilds its table once.
 TEST(KernelPaths, FramesAfterTheFirstAllocateNothing) {
+  if (!QUORIX_COUNTS_ALLOCATIONS) GTEST_SKIP() << "operator new is the sanitizer's here";
   std::mt19937 random(7);
   for (int32_t mode = 0; mode <= 5; ++mode) {
     Scenario s = MakeScenario({mode, 64, 16}, random);

@@ -211,7 +211,7 @@ int RunSnap(const SessionOptions& session_options, const SnapOptions& options) {
   ApplyCaptureOptions(session, options.capture);
 
   std::vector<int32_t> modes = options.capture.color_modes;
-  if (options.all_modes) modes = {8, 16, 24, 32, 48, 64};
+  if (options.all_modes) modes = kColorModeDepths;
   if (modes.empty()) {
     int32_t valid = 0;
     modes.push_back(FindSetting("color-mode")->get(h, &valid));

@@ -10,6 +10,9 @@
 
 namespace quorix_tool {
 
+// The bits per pixel that Quorix_SetColorMode takes, in code order.
+inline const std::vector<int32_t> kColorModeDepths = {8, 16, 24, 32, 48, 64};
+
 // Capture options shared by snap, stream and record.
 struct CaptureOptions {
   std::vector<int32_t> color_modes;  // bits per pixel; empty: the camera's current mode

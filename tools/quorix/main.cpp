@@ -34,12 +34,12 @@ void AddCaptureOptions(CLI::App& command, CaptureOptions& options, bool several_
     command
         .add_option("-m,--color-mode", options.color_modes,
                     "bits per pixel: 8, 16, 24, 32, 48 or 64 (several: one file each)")
-        ->check(CLI::IsMember({8, 16, 24, 32, 48, 64}));
+        ->check(CLI::IsMember(kColorModeDepths));
   } else {
     command
         .add_option("-m,--color-mode", options.color_modes,
                     "bits per pixel: 8, 16, 24, 32, 48 or 64")
-        ->check(CLI::IsMember({8, 16, 24, 32, 48, 64}))
+        ->check(CLI::IsMember(kColorModeDepths))
         ->expected(1);
   }
   command.add_option("-w,--window", options.window,

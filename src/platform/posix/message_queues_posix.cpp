@@ -1,10 +1,9 @@
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 
+#include "common/mutex.h"
 #include "platform/posix/message_queues.h"
 #include "platform/window_messages.h"
 
@@ -19,7 +18,7 @@ class MessageQueue {
  public:
   bool Push(const QuorixMessage& message) {
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       if (messages_.size() >= kMaxPostedMessages) return false;
       messages_.push_back(message);
     }
@@ -28,25 +27,27 @@ class MessageQueue {
   }
 
   bool Take(QuorixMessage& message, int32_t timeout_ms) {
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     const auto timeout = std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
-    if (!ready_.wait_for(lock, timeout, [this] { return !messages_.empty(); })) return false;
+    if (!lock.WaitFor(ready_, timeout, [this]() REQUIRES(mutex_) { return !messages_.empty(); })) {
+      return false;
+    }
     message = messages_.front();
     messages_.pop_front();
     return true;
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<QuorixMessage> messages_;
+  Mutex mutex_;  // a leaf, as is the table's
+  ConditionVariable ready_;
+  std::deque<QuorixMessage> messages_ GUARDED_BY(mutex_);
 };
 
 // Windows live until destroyed; a reader keeps its queue alive while it waits.
 class QueueTable {
  public:
   QuorixWindow Create() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     // Ids are never reused, so a stale window cannot reach a newer queue.
     auto* window = reinterpret_cast<QuorixWindow>(static_cast<uintptr_t>(next_id_));
     next_id_ += 16;
@@ -55,20 +56,20 @@ class QueueTable {
   }
 
   void Destroy(QuorixWindow window) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     queues_.erase(window);
   }
 
   std::shared_ptr<MessageQueue> Find(QuorixWindow window) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const auto it = queues_.find(window);
     return it == queues_.end() ? nullptr : it->second;
   }
 
  private:
-  std::mutex mutex_;
-  uintptr_t next_id_ = 0x10000;
-  std::unordered_map<QuorixWindow, std::shared_ptr<MessageQueue>> queues_;
+  Mutex mutex_;
+  uintptr_t next_id_ GUARDED_BY(mutex_) = 0x10000;
+  std::unordered_map<QuorixWindow, std::shared_ptr<MessageQueue>> queues_ GUARDED_BY(mutex_);
 };
 
 QueueTable& Queues() {

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
+#include "common/mutex.h"
 #include "platform/posix/offscreen_windows.h"
 #include "platform/preview_window.h"
 
@@ -27,16 +27,16 @@ struct OffscreenWindow {
 class WindowTable {
  public:
   bool RegisterClass(const std::string& name) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return classes_.insert(name).second;
   }
   void UnregisterClass(const std::string& name) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     classes_.erase(name);
   }
 
   QuorixWindow Create(OffscreenWindowInfo info) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (classes_.count(info.class_name) == 0 || info.width < 0 || info.height < 0) return nullptr;
     auto window = std::make_unique<OffscreenWindow>();
     window->stride = (info.width * 3 + 3) & ~3;
@@ -49,14 +49,14 @@ class WindowTable {
   }
 
   void Destroy(QuorixWindow handle) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     windows_.erase(handle);
   }
 
   // Runs `use` on the window under the table's lock; false for an unknown window.
   template <typename Use>
   bool With(const void* handle, Use&& use) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     auto found = windows_.find(static_cast<QuorixWindow>(const_cast<void*>(handle)));
     if (found == windows_.end()) return false;
     use(*found->second);
@@ -64,10 +64,10 @@ class WindowTable {
   }
 
  private:
-  std::mutex mutex_;
-  std::set<std::string> classes_;
-  std::unordered_map<QuorixWindow, std::unique_ptr<OffscreenWindow>> windows_;
-  uintptr_t next_id_ = uintptr_t{0x40000000};
+  Mutex mutex_;  // callbacks run under it take no other lock
+  std::set<std::string> classes_ GUARDED_BY(mutex_);
+  std::unordered_map<QuorixWindow, std::unique_ptr<OffscreenWindow>> windows_ GUARDED_BY(mutex_);
+  uintptr_t next_id_ GUARDED_BY(mutex_) = uintptr_t{0x40000000};
 };
 
 WindowTable& Windows() {

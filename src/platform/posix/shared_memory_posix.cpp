@@ -7,7 +7,8 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
+
+#include "common/mutex.h"
 
 namespace quorix::platform {
 namespace {
@@ -63,9 +64,9 @@ bool CreateProcessSharedMemory(const std::string& name, size_t size, SharedMemor
   // A memory file without a name in the file system: nothing outside this process can open it,
   // and it goes with the process. Each mapping holds its own descriptor, so CloseSharedMemory
   // treats it like any other.
-  static std::mutex objects_lock;
-  static std::map<std::string, int> objects;
-  std::lock_guard lock(objects_lock);
+  static Mutex objects_lock;  // a leaf
+  static std::map<std::string, int> objects GUARDED_BY(objects_lock);
+  MutexLock lock(objects_lock);
   auto found = objects.find(name);
   if (found == objects.end()) {
     const int fd = memfd_create(name.c_str(), MFD_CLOEXEC);

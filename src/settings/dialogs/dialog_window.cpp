@@ -4,9 +4,9 @@
 #include <usp10.h>
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
+#include "common/mutex.h"
 #include "settings/dialog_ids.h"
 #include "settings/dialogs/windows_dialogs.h"
 
@@ -87,9 +87,9 @@ INT_PTR CALLBACK IgnoreMessages(HWND, UINT, WPARAM, LPARAM) {
 // reference to the cache of the templates' font for the life of the process means that every edit
 // box finds it instead of making it. On Windows this keeps one small cache alive.
 void HoldFontCacheOf(int32_t id) {
-  static std::mutex mutex;
-  static std::vector<int32_t> held;
-  std::lock_guard lock(mutex);
+  static Mutex mutex;  // a leaf
+  static std::vector<int32_t> held GUARDED_BY(mutex);
+  MutexLock lock(mutex);
   if (std::find(held.begin(), held.end(), id) != held.end()) return;
   // A hidden copy of the dialog (the templates are not visible by themselves) has its font.
   HWND probe =
