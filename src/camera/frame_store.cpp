@@ -46,10 +46,9 @@ bool FrameStore::MakeFor(int32_t mode, int32_t width, int32_t height) {
 
 void FrameStore::Convert(int32_t mode, FilterSettings& filter, const AnalogSettings& analog,
                          AutoIrisControl* auto_iris) {
-  StoreFrameMeasurements(
-      ConvertCameraFrame(mode, filter, analog, buffers_,
-                         ConversionServices{auto_iris, &workspace_, &plan_}),
-      filter);
+  StoreFrameMeasurements(ConvertCameraFrame(mode, filter, analog, buffers_,
+                                            ConversionServices{auto_iris, &workspace_, &plan_}),
+                         filter);
 }
 
 }  // namespace quorix

@@ -33,6 +33,11 @@ class CameraOutput : public testing::Test {
     test::FillPattern(image, false);
     return image;
   }
+  // The exports start a recording under the capture lock, against a capture thread; this camera
+  // captures nothing, so the test calls it without.
+  int32_t StartRecording(const std::string& path, uint32_t duration_ms) NO_THREAD_SAFETY_ANALYSIS {
+    return camera_.StartRecording(path.c_str(), duration_ms);
+  }
 
   test::ScratchFolder folder_;
   CQuorix camera_;
@@ -126,7 +131,7 @@ TEST_F(CameraOutput, ARecordingEndedByCloseIsComplete) {
   const CImageBuffer& finished = Finished(3, 20, 10);
   camera_.color_mode = 3;
   const std::string path = folder_.Path("closed.avi");
-  ASSERT_EQ(camera_.StartRecording(path.c_str(), 60000), 1);
+  ASSERT_EQ(StartRecording(path, 60000), 1);
   EXPECT_TRUE(camera_.IsRecording());
   for (int i = 0; i < 3; ++i) {
     camera_.NotifyRecorder();
@@ -144,7 +149,7 @@ TEST_F(CameraOutput, ARecordingEndedByCloseIsComplete) {
   EXPECT_EQ(std::vector<uint8_t>(top, top + 3),
             std::vector<uint8_t>(finished.bits(), finished.bits() + 3));
 
-  EXPECT_EQ(camera_.StartRecording(folder_.Path("missing/x.avi").c_str(), 1000), 0);
+  EXPECT_EQ(StartRecording(folder_.Path("missing/x.avi"), 1000), 0);
   EXPECT_EQ(camera_.GetLastError(), QUORIX_ERR_FILE);
 }
 

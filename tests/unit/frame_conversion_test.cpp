@@ -407,6 +407,12 @@ TEST_F(Pipeline, PreviewPictureIsDrawableForEveryMode) {
   EXPECT_EQ(MakePreviewPicture(7, buffers), nullptr);
 }
 
+// The capture thread converts under the frame lock; this camera captures nothing, so the test
+// converts without it.
+void ConvertUnlocked(CQuorix& camera) NO_THREAD_SAFETY_ANALYSIS {
+  camera.ConvertFrame(camera.color_mode);
+}
+
 TEST(CameraConversion, TheCameraMakesNineEmptyBuffersAndConvertsWithItsSettings) {
   test::ScratchSettings store;  // the camera saves its settings when it goes
   CQuorix camera;
@@ -424,7 +430,7 @@ TEST(CameraConversion, TheCameraMakesNineEmptyBuffersAndConvertsWithItsSettings)
   ASSERT_EQ(buffers.raw8->Create(8, 6, 8), 1);
   ASSERT_EQ(buffers.color24->Create(8, 6, 24), 1);
   Fill(*buffers.raw8, [](int32_t, int32_t) { return 100; });
-  camera.ConvertFrame(camera.color_mode);
+  ConvertUnlocked(camera);
   EXPECT_EQ(Get(*buffers.color24, 3, 3, 0), 100);
   EXPECT_EQ(Get(*buffers.color24, 3, 3, 2), 200);
 }

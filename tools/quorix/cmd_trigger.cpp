@@ -38,16 +38,16 @@ int RunTrigger(const SessionOptions& session_options, const TriggerOptions& opti
   }
   nlohmann::ordered_json frames = nlohmann::ordered_json::array();
   std::string failure;
-  using Clock = std::chrono::steady_clock;
+  using TriggerClock = std::chrono::steady_clock;
   const auto timeout = std::chrono::duration<double>(options.timeout_seconds);
   for (int64_t i = 0; i < options.count && failure.empty(); ++i) {
     if (session.emulated()) QuorixEmu_Trigger(session.camera_number());
-    const auto start = Clock::now();
+    const auto start = TriggerClock::now();
     for (;;) {
       QuorixExtFrame frame;
       const int32_t status = stream.Next(kWaitSliceMs, frame);
       if (status == QUORIX_EXT_OK) {
-        const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+        const double waited = std::chrono::duration<double>(TriggerClock::now() - start).count();
         frames.push_back({{"sequence", frame.sequence},
                           {"width", frame.width},
                           {"height", frame.height},
@@ -68,7 +68,7 @@ int RunTrigger(const SessionOptions& session_options, const TriggerOptions& opti
         failure = std::string("capture ended: ") + QuorixExt_ErrorText(status);
         break;
       }
-      if (Clock::now() - start >= timeout) {
+      if (TriggerClock::now() - start >= timeout) {
         char text[64];
         std::snprintf(text, sizeof text, "no triggered frame within %g s", options.timeout_seconds);
         failure = text;

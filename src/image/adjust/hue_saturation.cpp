@@ -96,7 +96,7 @@ int32_t HueSaturation(const KernelArgs& args) {
   const Rotation rot = RotationFor(*p);
   const int32_t shift = sizeof(Sample) == 1 ? 0 : SignificantBits(p->sample_bits) - 8;
   // Channels above 2^B - 1 count as the top level so that no table is read past its end.
-  const auto load = [shift](const uint8_t* at) {
+  const auto load = [=](const uint8_t* at) {
     return std::min(LoadSample<Sample>(at) >> shift, 255);
   };
   for (int32_t row = 0; row < args.height(); ++row) {
