@@ -6,7 +6,7 @@
 #                                             docs, fuzz
 #
 # demo: the native build of the library and the tool. cross: what the Windows cross build
-# needs (scripts/test installs it first). test: also clang (the tsan preset), the Windows cross
+# needs (scripts/test installs it first). test: also clang (the sanitizer presets), the Windows cross
 # build, the Wine/Xvfb harness, the test libraries, the GStreamer plugin's packages and the
 # python set.
 # python: what `pip install ./python` needs offline (Debian's setuptools, wheel and numpy) and its
@@ -40,8 +40,9 @@ cross_pkgs=(
 )
 test_pkgs=(
   "${cross_pkgs[@]}" "${python_pkgs[@]}" clang-format
-  # the tsan preset builds with clang (its -Wthread-safety checks the lock annotations); the
-  # ThreadSanitizer runtime is only a recommendation of clang's, so it is named
+  # the sanitizer presets build with clang (quicker than g++ with sanitizers; -Wthread-safety
+  # checks the lock annotations); the sanitizer runtimes are only a recommendation of clang's, so
+  # they are named
   clang libclang-rt-14-dev
   # test libraries; the native preset builds the benchmarks (without OpenCV) as well
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -96,7 +96,8 @@ GST_START_TEST(test_caps_for_every_colour_mode) {
   if (bits == 16 || bits == 64) {
     GstMapInfo map;
     fail_unless(gst_buffer_map(buffer, &map, GST_MAP_READ));
-    const guint16* words = (const guint16*)map.data;
+    /* GStreamer's buffer memory is allocated aligned. */
+    const guint16* words = (const guint16*)(const void*)map.data;
     const gsize count = GST_VIDEO_INFO_SIZE(&info) / 2;
     guint16 highest = 0;
     for (gsize i = 0; i < count; i++) {
@@ -511,18 +512,18 @@ GST_START_TEST(test_pause_and_play_again_streams_fresh_frames) {
       NULL);
   fail_unless(pipeline != NULL);
   GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-  gint buffers = 0;
-  g_signal_connect(sink, "handoff", G_CALLBACK(count_buffer), &buffers);
+  gint handed_off = 0;
+  g_signal_connect(sink, "handoff", G_CALLBACK(count_buffer), &handed_off);
   fail_unless(gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
-  while (g_atomic_int_get(&buffers) < 3) g_usleep(1000);
+  while (g_atomic_int_get(&handed_off) < 3) g_usleep(1000);
   fail_unless(gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE);
   fail_unless(gst_element_get_state(pipeline, NULL, NULL, 5 * GST_SECOND) !=
               GST_STATE_CHANGE_FAILURE);
   g_usleep(100000);
   const gint64 sequence_at_play = QuorixEmu_GetCounter(0, QUORIX_EMU_COUNTER_LAST_SEQUENCE);
-  const gint paused_count = g_atomic_int_get(&buffers);
+  const gint paused_count = g_atomic_int_get(&handed_off);
   fail_unless(gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
-  while (g_atomic_int_get(&buffers) < paused_count + 3) g_usleep(1000);
+  while (g_atomic_int_get(&handed_off) < paused_count + 3) g_usleep(1000);
   GstSample* sample = NULL;
   g_object_get(sink, "last-sample", &sample, NULL);
   fail_unless(sample != NULL);
@@ -545,13 +546,13 @@ GST_START_TEST(test_state_cycles_leave_nothing_behind) {
       NULL);
   fail_unless(pipeline != NULL);
   GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-  gint buffers = 0;
-  g_signal_connect(sink, "handoff", G_CALLBACK(count_buffer), &buffers);
+  gint handed_off = 0;
+  g_signal_connect(sink, "handoff", G_CALLBACK(count_buffer), &handed_off);
   guint files_before = 0;
   for (guint cycle = 0; cycle < 100; cycle++) {
-    const gint before = g_atomic_int_get(&buffers);
+    const gint before = g_atomic_int_get(&handed_off);
     fail_unless(gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
-    while (g_atomic_int_get(&buffers) == before) g_usleep(500);
+    while (g_atomic_int_get(&handed_off) == before) g_usleep(500);
     fail_unless_equals_int(gst_element_set_state(pipeline, GST_STATE_NULL),
                            GST_STATE_CHANGE_SUCCESS);
     fail_unless_equals_int64(QuorixEmu_GetCounter(0, QUORIX_EMU_COUNTER_OPEN_HANDLES), 0);
