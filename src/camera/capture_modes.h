@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "image/color_mode.h"
+
 namespace quorix {
 
 // Capture modes: which capture operations are allowed and what a stop must undo.
@@ -23,10 +25,10 @@ enum class Admission : uint8_t {
 
 // Stop, close and release leave every mode for idle and are always admitted; GetImage does not
 // depend on the mode.
-// Bits per pixel of colour-mode codes 0 to 5 as stored; 0 for any other code.
+// Bits per pixel of colour-mode codes 0 to 5 as stored (0 for any other code): the image
+// pipeline's table.
 constexpr int32_t ColorModeBits(int32_t mode) {
-  constexpr int32_t kBits[] = {8, 16, 24, 32, 48, 64};
-  return mode >= 0 && mode <= 5 ? kBits[mode] : 0;
+  return ColorModeBitsPerPixel(mode);
 }
 
 // Modes 1, 4 and 5 take 10-bit samples as 2-byte words.

@@ -263,6 +263,9 @@ class CQuorix : private CaptureSession::Owner {
   int32_t StopPreviewLocked() REQUIRES(capture_control_);
   int32_t CloseLocked() REQUIRES(capture_control_);
   int32_t StartPreviewWithWindow() REQUIRES(capture_control_);
+  // The checks GetDeviceName and GetDeviceNameW share: 1 when camera `number` may be named into a
+  // buffer of `length` characters (`name` not null), else the recorded error's 0.
+  int32_t AdmitDeviceName(int32_t number, bool has_name, int32_t length) REQUIRES(capture_control_);
   // A capture whose thread ended by itself (lost device) still holds its mode until stopped: a
   // new start stops it first.
   void StopCaptureEndedByItself() REQUIRES(capture_control_);

@@ -90,26 +90,26 @@ int32_t CQuorix::EnumDeviceW(QuorixWChar* entries) {
   return found;
 }
 
-int32_t CQuorix::GetDeviceName(int32_t number, char* name, int32_t length) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+int32_t CQuorix::AdmitDeviceName(int32_t number, bool has_name, int32_t length) {
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  if (name == nullptr || length < kShortestNameBuffer || number < 0 ||
+  if (!has_name || length < kShortestNameBuffer || number < 0 ||
       number >= device_->GetMaxDevices()) {
     return Fail(QUORIX_ERR_INVALID_ARGUMENT);
   }
   if (!device_->IsDevicePresent(number)) return Fail(QUORIX_ERR_NOT_PRESENT);
+  return 1;
+}
+
+int32_t CQuorix::GetDeviceName(int32_t number, char* name, int32_t length) {
+  MutexLock control(capture_control_);  // device requests in one order with capture
+  if (AdmitDeviceName(number, name != nullptr, length) != 1) return 0;
   FormatName(number + 1, name, static_cast<size_t>(length));
   return 1;
 }
 
 int32_t CQuorix::GetDeviceNameW(int32_t number, QuorixWChar* name, int32_t length) {
   MutexLock control(capture_control_);  // device requests in one order with capture
-  if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  if (name == nullptr || length < kShortestNameBuffer || number < 0 ||
-      number >= device_->GetMaxDevices()) {
-    return Fail(QUORIX_ERR_INVALID_ARGUMENT);
-  }
-  if (!device_->IsDevicePresent(number)) return Fail(QUORIX_ERR_NOT_PRESENT);
+  if (AdmitDeviceName(number, name != nullptr, length) != 1) return 0;
   FormatNameW(number + 1, name, static_cast<size_t>(length));
   return 1;
 }

@@ -4,27 +4,17 @@
 #include "camera/quorix.h"
 
 namespace quorix {
-namespace {
-
-// Significant bits of colour-mode codes 0 to 5, as reported back.
-constexpr int32_t kReportedBits[] = {8, 10, 24, 32, 42, 58};
-
-}  // namespace
 
 int32_t CQuorix::SetColorMode(int32_t bits) {
-  for (int32_t code = 0; code < 6; ++code) {
-    if (ColorModeBits(code) == bits) {
-      // A running capture keeps the mode it was prepared with; the next start takes this one.
-      color_mode = code;
-      return 1;
-    }
-  }
-  return Fail(QUORIX_ERR_INVALID_ARGUMENT);
+  const int32_t code = ColorModeForDepth(bits);
+  if (code < 0) return Fail(QUORIX_ERR_INVALID_ARGUMENT);
+  // A running capture keeps the mode it was prepared with; the next start takes this one.
+  color_mode = code;
+  return 1;
 }
 
 int32_t CQuorix::GetColorMode() const {
-  const int32_t code = color_mode;
-  return (code >= 0 && code < 6) ? kReportedBits[code] : -1;
+  return ColorModeSignificantBits(color_mode);
 }
 
 int32_t CQuorix::SetSubSample(int32_t value) {

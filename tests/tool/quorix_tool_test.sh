@@ -169,7 +169,9 @@ check_capture() {
   cut_seconds=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$scratch/cut.avi")
   [ -n "$cut_frames" ] && [ "$cut_frames" = "$read_cut" ] ||
     fail "interrupted clip: ${cut_frames:-no} frames said, ${read_cut:-none} read"
-  awk -v d="${cut_seconds:-0}" 'BEGIN { exit !(d > 0.2 && d < 29) }' ||
+  # A clip cut after its first frame lasts that frame's interval (0.1 s on a slow machine): any
+  # length above none and below the 30 s asked for shows a finished file.
+  awk -v d="${cut_seconds:-0}" 'BEGIN { exit !(d > 0 && d < 29) }' ||
     fail "interrupted clip lasts ${cut_seconds:-nothing} s"
 }
 
