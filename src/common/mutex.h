@@ -2,7 +2,7 @@
 // (GUARDED_BY), functions what they must hold (REQUIRES) or must not (EXCLUDES), and mutexes that
 // nest say their order (ACQUIRED_BEFORE / ACQUIRED_AFTER). The tsan preset builds with clang and
 // -Wthread-safety, so the compiler checks them; other compilers see plain std::mutex code.
-// The lock order across the library is written down in docs/layers.md.
+// The lock order across the library is written down in docs/design/layers.md.
 #pragma once
 
 #include <chrono>
