@@ -15,11 +15,17 @@ extern "C" {
  * first, or blue first with a fourth byte that is not stored. */
 enum { QUORIX_JPEG_GRAY, QUORIX_JPEG_RGB, QUORIX_JPEG_BGR, QUORIX_JPEG_BGRX };
 
+/* Where the compressed bytes go: `write` takes all `size` bytes and returns 1, or returns 0. */
+typedef struct QuorixJpegSink {
+  int (*write)(void* context, const uint8_t* data, size_t size);
+  void* context;
+} QuorixJpegSink;
+
 /* Writes a progressive JPEG of `height` rows from `pixels` (row 0 is the top line, rows
- * `stride` bytes apart) laid out as `layout` says. 1 on success; 0 when the file cannot be
- * opened or libjpeg reports an error. libjpeg's messages are not printed: the result says it. */
-int quorix_encode_jpeg(const char* path, const uint8_t* pixels, size_t stride, uint32_t width,
-                       uint32_t height, int layout, int quality);
+ * `stride` bytes apart) laid out as `layout` says into `sink`. 1 on success; 0 when a write
+ * fails or libjpeg reports an error. libjpeg's messages are not printed: the result says it. */
+int quorix_encode_jpeg(const QuorixJpegSink* sink, const uint8_t* pixels, size_t stride,
+                       uint32_t width, uint32_t height, int layout, int quality);
 
 #ifdef __cplusplus
 }

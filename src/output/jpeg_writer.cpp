@@ -1,5 +1,6 @@
 #include "output/codec_encoders.h"
 #include "output/image_writers.h"
+#include "output/output_file.h"
 #include "output/sample_rows.h"
 
 namespace quorix {
@@ -31,6 +32,22 @@ JpegInput JpegInputFor(int32_t bits_per_pixel) {
   }
 }
 
+// Through the library's own file rather than the C library's: its handle is not inherited by a
+// child process the application starts meanwhile, which on Windows would keep the file from being
+// renamed into place.
+int32_t EncodeJpegFile(const char* path, const uint8_t* pixels, size_t stride, uint32_t width,
+                       uint32_t height, int layout, int quality) {
+  OutputFile file;
+  if (!file.OpenForWrite(path)) return 0;
+  const QuorixJpegSink sink = {[](void* context, const uint8_t* data, size_t size) {
+                                 return static_cast<OutputFile*>(context)->Write(data, size) ? 1
+                                                                                             : 0;
+                               },
+                               &file};
+  const int encoded = quorix_encode_jpeg(&sink, pixels, stride, width, height, layout, quality);
+  return file.Close() && encoded == 1 ? 1 : 0;
+}
+
 }  // namespace
 
 int32_t WriteJpeg(const char* path, const ImageView& source, int quality) {
@@ -40,13 +57,13 @@ int32_t WriteJpeg(const char* path, const ImageView& source, int quality) {
   const auto width = static_cast<uint32_t>(source.width);
   const auto height = static_cast<uint32_t>(source.height);
   if (input.rows.convert == nullptr) {
-    return quorix_encode_jpeg(path, source.bits, static_cast<size_t>(source.stride), width, height,
-                              input.layout, quality);
+    return EncodeJpegFile(path, source.bits, static_cast<size_t>(source.stride), width, height,
+                          input.layout, quality);
   }
   WorkImage work;
   ConvertImage(source, input.rows, false, work);
-  return quorix_encode_jpeg(path, work.pixels.data(), work.row_bytes, width, height, input.layout,
-                            quality);
+  return EncodeJpegFile(path, work.pixels.data(), work.row_bytes, width, height, input.layout,
+                        quality);
 }
 
 }  // namespace quorix

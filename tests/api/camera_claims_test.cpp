@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -206,6 +207,11 @@ class ProcessRace {
   int status(size_t i) const {
     return statuses_[i];
   }
+  // For a racer that did not answer: whether it is still running, or how it ended.
+  std::string Describe(size_t i) const {
+    const int status = statuses_[i];
+    return status == kRunning ? "still running" : "ended with status " + std::to_string(status);
+  }
   void Join() {
     for (std::thread& racer : racers_) racer.join();
     racers_.clear();
@@ -215,7 +221,8 @@ class ProcessRace {
   int rounds_;
   ScratchFolder folder_;
   std::vector<std::string> names_;
-  std::array<int, 2> statuses_ = {-1, -1};
+  static constexpr int kRunning = -1;
+  std::array<std::atomic<int>, 2> statuses_ = {kRunning, kRunning};
   std::vector<std::thread> racers_;
 };
 
@@ -260,15 +267,18 @@ TEST_F(CameraClaims, OfTwoProcessesStartingAtOnceInOneScopeExactlyOneStreams) {
       for (const std::string& name : race.names()) {
         const auto text = claim_handshake::WaitFor(
             claim_handshake::RoundFile(race.Folder(), "result", round, name));
-        ASSERT_TRUE(text.has_value()) << "racer " << name << " did not answer";
+        ASSERT_TRUE(text.has_value()) << "racer " << name << " did not answer in round " << round
+                                      << ": " << race.Describe(starts.size());
         starts.push_back(ParseResult(*text));
       }
       size_t winner = 0;
       ExpectOneWinner(round, starts, winner);
       claim_handshake::Write(claim_handshake::RoundFile(race.Folder(), "stop", round), "");
-      for (const std::string& name : race.names()) {
+      for (size_t i = 0; i < race.names().size(); ++i) {
         ASSERT_TRUE(claim_handshake::WaitFor(
-            claim_handshake::RoundFile(race.Folder(), "stopped", round, name)));
+            claim_handshake::RoundFile(race.Folder(), "stopped", round, race.names()[i])))
+            << "racer " << race.names()[i] << " did not stop in round " << round << ": "
+            << race.Describe(i);
       }
     }
     if (HasFailure()) return;

@@ -28,12 +28,23 @@ inline std::string RoundFile(const std::string& folder, const std::string& what,
 
 inline constexpr std::string_view kEnd = "\nend\n";
 
-// Publishes the file whole. A rename that fails (on Windows a file another process is opening at
+// Publishes the file whole. A rename that fails (on Windows a file another process is reading at
 // that moment cannot be replaced) is tried again: a lost message would leave the peer waiting out
 // its limit.
 inline void Write(const std::string& path, const std::string& text) {
   const std::string temporary = path + ".partial";
-  std::ofstream(temporary, std::ios::binary) << text << kEnd;
+  // Opened so that no child process inherits it: a racer started at this moment would otherwise
+  // hold the file open for its whole life, and Windows cannot rename a file another process holds.
+#if defined(_WIN32)
+  const char* const mode = "wbN";
+#else
+  const char* const mode = "wbe";
+#endif
+  if (std::FILE* file = std::fopen(temporary.c_str(), mode)) {
+    std::fputs(text.c_str(), file);
+    std::fwrite(kEnd.data(), 1, kEnd.size(), file);
+    std::fclose(file);
+  }
   const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
   std::error_code error;
   for (int tries = 1;; ++tries) {
