@@ -152,15 +152,15 @@ bool Visible(HWND window) {
 bool SaveScreenshot(HWND window, const std::string& path) {
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  // The painted window reaches the X server a moment later; a picture only, so a pause will do.
-  Sleep(300);
   RECT r{};
   if (!GetWindowRect(window, &r)) return false;
   const int width = r.right - r.left;
   const int height = r.bottom - r.top;
   if (width <= 0 || height <= 0) return false;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
+  // From the window's own pixels, not the screen's: another test's window on the same display
+  // may lie over the dialog.
+  HDC window_dc = GetWindowDC(window);
+  HDC memory = CreateCompatibleDC(window_dc);
   BITMAPINFOHEADER header{};
   header.biSize = sizeof header;
   header.biWidth = width;
@@ -169,12 +169,12 @@ bool SaveScreenshot(HWND window, const std::string& path) {
   header.biBitCount = 24;
   header.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                    &bits, nullptr, 0);
+  HBITMAP bitmap = CreateDIBSection(window_dc, reinterpret_cast<BITMAPINFO*>(&header),
+                                    DIB_RGB_COLORS, &bits, nullptr, 0);
   bool saved = false;
   if (bitmap != nullptr) {
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, window_dc, 0, 0, SRCCOPY);
     GdiFlush();
     const DWORD row = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
     const DWORD image = row * static_cast<DWORD>(height);
@@ -193,7 +193,7 @@ bool SaveScreenshot(HWND window, const std::string& path) {
     DeleteObject(bitmap);
   }
   DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  ReleaseDC(window, window_dc);
   return saved;
 }
 
