@@ -462,15 +462,10 @@ static void gst_quorix_src_finalize(GObject* object) {
 static void gst_quorix_src_init(GstQuorixSrc* self) {
   gst_base_src_set_live(GST_BASE_SRC(self), TRUE);
   gst_base_src_set_format(GST_BASE_SRC(self), GST_FORMAT_TIME);
-  self->scale_samples = TRUE;
-  self->buffer_count = DEFAULT_BUFFERS;
-  self->stats_interval_ms = DEFAULT_STATS_INTERVAL_MS;
+  gst_quorix_src_init_properties(self);
   self->frame_duration = GST_CLOCK_TIME_NONE;
   self->last_pts = GST_CLOCK_TIME_NONE;
   self->slots = quorix_buffer_slots_new();
-  guint count = 0;
-  const QuorixCameraSetting* settings = quorix_camera_settings(&count);
-  for (guint i = 0; i < count; i++) self->setting_values[i] = settings[i].default_value;
 }
 
 static void gst_quorix_src_class_init(GstQuorixSrcClass* klass) {

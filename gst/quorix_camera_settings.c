@@ -76,68 +76,63 @@ static int32_t get_frame_delivery(QuorixHandle camera, int32_t* valid) {
   return delivery;
 }
 
-static GType int_type(void) {
-  return G_TYPE_INT;
-}
-
-static GType boolean_type(void) {
-  return G_TYPE_BOOLEAN;
-}
+/* A setting's property: named by itself, changeable while the camera streams. */
+#define SETTING_FLAGS (G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING)
+#define SETTING(name, blurb, type, minimum, maximum, default_value) \
+  { name, name, blurb, type, minimum, maximum, default_value, SETTING_FLAGS }
 
 static const QuorixCameraSetting quorix_settings[] = {
     /* Always applied: the library reads back the sensor's clock, not the setting the next start
      * uses, and the caps' frame rate depends on it. */
-    {"clock", "Sensor pixel clock, from the next start; sets the frame rate",
-     gst_quorix_clock_get_type, 0, 2, 2, NULL, Quorix_SetHalfClock, TRUE},
-    {"exposure", "Exposure time in microseconds (3 to 1070 lines at the clock)", int_type, 0,
-     G_MAXINT, 75056, Quorix_GetRealExposureTime, Quorix_SetRealExposureTime, FALSE},
-    {"gain", "Analog gain (512: unity)", int_type, 0, 1023, 512, Quorix_GetGlobalGain,
-     Quorix_SetGlobalGain, FALSE},
-    {"auto-exposure", "Automatic exposure control", gst_quorix_auto_exposure_get_type, 0, 2, 0,
+    {SETTING("clock", "Sensor pixel clock, from the next start; sets the frame rate",
+             gst_quorix_clock_get_type, 0, 2, 2),
+     NULL, Quorix_SetHalfClock, TRUE},
+    {SETTING("exposure", "Exposure time in microseconds (3 to 1070 lines at the clock)",
+             quorix_int_type, 0, G_MAXINT, 75056),
+     Quorix_GetRealExposureTime, Quorix_SetRealExposureTime, FALSE},
+    {SETTING("gain", "Analog gain (512: unity)", quorix_int_type, 0, 1023, 512),
+     Quorix_GetGlobalGain, Quorix_SetGlobalGain, FALSE},
+    {SETTING("auto-exposure", "Automatic exposure control", gst_quorix_auto_exposure_get_type, 0, 2,
+             0),
      Quorix_GetAutoIris, Quorix_SetAutoIris, FALSE},
-    {"brightness", "Brightness", int_type, -255, 255, 0, Quorix_GetBrightness, Quorix_SetBrightness,
-     FALSE},
-    {"contrast", "Contrast", int_type, -127, 127, 0, Quorix_GetContrast, Quorix_SetContrast, FALSE},
-    {"hue", "Hue rotation in degrees", int_type, -360, 360, 0, Quorix_GetHue, Quorix_SetHue, FALSE},
-    {"saturation", "Saturation", int_type, -255, 255, 0, Quorix_GetSaturation, Quorix_SetSaturation,
-     FALSE},
-    {"sharpness", "Sharpness", int_type, 0, 30, 0, Quorix_GetSharpness, Quorix_SetSharpness, FALSE},
-    {"gamma", "Gamma in hundredths (100: none)", int_type, 0, 200, 100, Quorix_GetGamma,
-     Quorix_SetGamma, FALSE},
-    {"white-balance-red", "Red gain of the white balance, percent", int_type, 0, 400, 100,
+    {SETTING("brightness", "Brightness", quorix_int_type, -255, 255, 0), Quorix_GetBrightness,
+     Quorix_SetBrightness, FALSE},
+    {SETTING("contrast", "Contrast", quorix_int_type, -127, 127, 0), Quorix_GetContrast,
+     Quorix_SetContrast, FALSE},
+    {SETTING("hue", "Hue rotation in degrees", quorix_int_type, -360, 360, 0), Quorix_GetHue,
+     Quorix_SetHue, FALSE},
+    {SETTING("saturation", "Saturation", quorix_int_type, -255, 255, 0), Quorix_GetSaturation,
+     Quorix_SetSaturation, FALSE},
+    {SETTING("sharpness", "Sharpness", quorix_int_type, 0, 30, 0), Quorix_GetSharpness,
+     Quorix_SetSharpness, FALSE},
+    {SETTING("gamma", "Gamma in hundredths (100: none)", quorix_int_type, 0, 200, 100),
+     Quorix_GetGamma, Quorix_SetGamma, FALSE},
+    {SETTING("white-balance-red", "Red gain of the white balance, percent", quorix_int_type, 0, 400,
+             100),
      Quorix_GetBayerGainRed, Quorix_SetBayerGainRed, FALSE},
-    {"white-balance-green", "Green gain of the white balance, percent", int_type, 0, 400, 100,
+    {SETTING("white-balance-green", "Green gain of the white balance, percent", quorix_int_type, 0,
+             400, 100),
      Quorix_GetBayerGainGreen, Quorix_SetBayerGainGreen, FALSE},
-    {"white-balance-blue", "Blue gain of the white balance, percent", int_type, 0, 400, 100,
+    {SETTING("white-balance-blue", "Blue gain of the white balance, percent", quorix_int_type, 0,
+             400, 100),
      Quorix_GetBayerGainBlue, Quorix_SetBayerGainBlue, FALSE},
-    {"bayer-mode", "Demosaic method", int_type, 0, 3, 2, Quorix_GetBayerMode, Quorix_SetBayerMode,
-     FALSE},
-    {"gray-mode", "What the gray formats carry", gst_quorix_gray_mode_get_type, 0, 2, 0,
+    {SETTING("bayer-mode", "Demosaic method", quorix_int_type, 0, 3, 2), Quorix_GetBayerMode,
+     Quorix_SetBayerMode, FALSE},
+    {SETTING("gray-mode", "What the gray formats carry", gst_quorix_gray_mode_get_type, 0, 2, 0),
      Quorix_GetGrayMode, Quorix_SetGrayMode, FALSE},
-    {"mirror-h", "Mirror the picture horizontally", boolean_type, 0, 1, 0, get_mirror_h,
-     Quorix_SetMirrorH, FALSE},
-    {"mirror-v", "Mirror the picture vertically", boolean_type, 0, 1, 0, get_mirror_v,
-     Quorix_SetMirrorV, FALSE},
-    {"wait-time", "Pause of the capture loop before each frame, in milliseconds", int_type, 0,
-     10000, 10, get_wait_time, Quorix_SetWaitTime, FALSE},
-    {"frame-delivery", "Which frame the library converts next", gst_quorix_frame_delivery_get_type,
-     0, 1, QUORIX_EXT_DELIVER_EVERY_FRAME, get_frame_delivery, QuorixExt_SetFrameDelivery, TRUE},
+    {SETTING("mirror-h", "Mirror the picture horizontally", quorix_boolean_type, 0, 1, 0),
+     get_mirror_h, Quorix_SetMirrorH, FALSE},
+    {SETTING("mirror-v", "Mirror the picture vertically", quorix_boolean_type, 0, 1, 0),
+     get_mirror_v, Quorix_SetMirrorV, FALSE},
+    {SETTING("wait-time", "Pause of the capture loop before each frame, in milliseconds",
+             quorix_int_type, 0, 10000, 10),
+     get_wait_time, Quorix_SetWaitTime, FALSE},
+    {SETTING("frame-delivery", "Which frame the library converts next",
+             gst_quorix_frame_delivery_get_type, 0, 1, QUORIX_EXT_DELIVER_EVERY_FRAME),
+     get_frame_delivery, QuorixExt_SetFrameDelivery, TRUE},
 };
 
 const QuorixCameraSetting* quorix_camera_settings(guint* count) {
   *count = G_N_ELEMENTS(quorix_settings);
   return quorix_settings;
-}
-
-GParamSpec* quorix_camera_setting_param_spec(const QuorixCameraSetting* setting) {
-  const GParamFlags flags = G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING;
-  const GType type = setting->type();
-  if (type == G_TYPE_INT)
-    return g_param_spec_int(setting->name, setting->name, setting->blurb, setting->minimum,
-                            setting->maximum, setting->default_value, flags);
-  if (type == G_TYPE_BOOLEAN)
-    return g_param_spec_boolean(setting->name, setting->name, setting->blurb,
-                                setting->default_value != 0, flags);
-  return g_param_spec_enum(setting->name, setting->name, setting->blurb, type,
-                           setting->default_value, flags);
 }

@@ -7,6 +7,8 @@
 
 #include <QuorixSdk.h>
 
+#include "quorix_param_spec.h"
+
 G_BEGIN_DECLS
 
 #define GST_TYPE_QUORIX_CLOCK (gst_quorix_clock_get_type())
@@ -19,16 +21,11 @@ GType gst_quorix_gray_mode_get_type(void);
 GType gst_quorix_frame_delivery_get_type(void);
 
 typedef struct {
-  const gchar* name;
-  const gchar* blurb;
-  /* G_TYPE_INT, G_TYPE_BOOLEAN or one of the enum types above; every value is an int32 for the
-   * library. */
-  GType (*type)(void);
-  gint minimum;
-  gint maximum;
-  /* The library's own default for a camera with nothing stored. A setting the application does
-   * not set keeps the camera's stored value, except when apply_default is set. */
-  gint default_value;
+  /* The property: G_TYPE_INT, G_TYPE_BOOLEAN or one of the enum types above (every value is an
+   * int32 for the library). Its default is the library's own for a camera with nothing stored. A
+   * setting the application does not set keeps the camera's stored value, except when
+   * apply_default is set. */
+  QuorixParamDescription param;
   int32_t (*get)(QuorixHandle camera, int32_t* valid); /* NULL: the element's value */
   int32_t (*set)(QuorixHandle camera, int32_t value);
   gboolean apply_default;
@@ -37,9 +34,6 @@ typedef struct {
 /* The settings in the order they are applied to a camera: the clock first, since the exposure
  * time in microseconds is converted to lines at the clock. */
 const QuorixCameraSetting* quorix_camera_settings(guint* count);
-
-/* The GObject property that stands for a setting. */
-GParamSpec* quorix_camera_setting_param_spec(const QuorixCameraSetting* setting);
 
 G_END_DECLS
 

@@ -7,9 +7,13 @@
 #include <QuorixExt.h>
 
 #include "quorix_camera_settings.h"
+#include "quorix_param_spec.h"
 
 GST_DEBUG_CATEGORY_EXTERN(gst_quorix_src_debug);
 #define GST_CAT_DEFAULT gst_quorix_src_debug
+
+#define DEFAULT_BUFFERS 8
+#define DEFAULT_STATS_INTERVAL_MS 1000
 
 enum {
   PROP_0,
@@ -57,7 +61,8 @@ static void apply_white_balance(GstQuorixSrc* self, QuorixHandle camera,
 static gboolean apply_setting(GstQuorixSrc* self, QuorixHandle camera,
                               const QuorixCameraSetting* setting, gint value) {
   if (setting->set(camera, value)) return TRUE;
-  GST_ELEMENT_WARNING(self, RESOURCE, SETTINGS, ("Could not set %s to %d", setting->name, value),
+  GST_ELEMENT_WARNING(self, RESOURCE, SETTINGS,
+                      ("Could not set %s to %d", setting->param.name, value),
                       ("%s", gst_quorix_src_take_error_text(camera)));
   return FALSE;
 }
@@ -82,141 +87,224 @@ void gst_quorix_src_apply_settings(GstQuorixSrc* self, QuorixHandle camera) {
 
 /* ---- Properties ---- */
 
+/* Element fields and camera settings keep their values as 32-bit integers of the property's
+ * type: gint, guint, gboolean or an enum. */
+G_STATIC_ASSERT(sizeof(GstQuorixWhiteBalance) == sizeof(gint));
+
+static void store_value(gpointer field, const GValue* value) {
+  switch (G_TYPE_FUNDAMENTAL(G_VALUE_TYPE(value))) {
+    case G_TYPE_UINT:
+      *(guint*)field = g_value_get_uint(value);
+      break;
+    case G_TYPE_BOOLEAN:
+      *(gboolean*)field = g_value_get_boolean(value);
+      break;
+    case G_TYPE_ENUM:
+      *(gint*)field = g_value_get_enum(value);
+      break;
+    default:
+      *(gint*)field = g_value_get_int(value);
+      break;
+  }
+}
+
+static void load_value(gconstpointer field, GValue* value) {
+  switch (G_TYPE_FUNDAMENTAL(G_VALUE_TYPE(value))) {
+    case G_TYPE_UINT:
+      g_value_set_uint(value, *(const guint*)field);
+      break;
+    case G_TYPE_BOOLEAN:
+      g_value_set_boolean(value, *(const gboolean*)field);
+      break;
+    case G_TYPE_ENUM:
+      g_value_set_enum(value, *(const gint*)field);
+      break;
+    default:
+      g_value_set_int(value, *(const gint*)field);
+      break;
+  }
+}
+
+/* A property of the element itself: its description, and either the field of the element that
+ * holds its value (under the object lock) or functions of its own. */
+typedef struct {
+  QuorixParamDescription param;
+  glong field; /* offset in GstQuorixSrc; NO_FIELD: set and get below */
+  void (*set)(GstQuorixSrc* self, const GValue* value); /* NULL: stored in the field */
+  void (*get)(GstQuorixSrc* self, GValue* value);       /* NULL: read from the field */
+} ElementProperty;
+
+#define NO_FIELD (-1)
+#define FIELD(member) G_STRUCT_OFFSET(GstQuorixSrc, member)
+#define READY_ONLY (G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_READY)
+#define ANY_STATE (G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING)
+#define READ_ONLY (G_PARAM_READABLE | G_PARAM_STATIC_STRINGS)
+
+/* The white balance applies at once to an open camera, and to a camera opened later only if the
+ * application chose it. */
+static void set_white_balance(GstQuorixSrc* self, const GValue* value) {
+  GST_OBJECT_LOCK(self);
+  self->white_balance = (GstQuorixWhiteBalance)g_value_get_enum(value);
+  self->white_balance_set = TRUE;
+  const QuorixHandle camera = self->camera;
+  const GstQuorixWhiteBalance mode = self->white_balance;
+  GST_OBJECT_UNLOCK(self);
+  if (camera != 0) apply_white_balance(self, camera, mode);
+}
+
+static void get_statistics(GstQuorixSrc* self, GValue* value) {
+  g_value_take_boxed(value, gst_quorix_src_statistics(gst_quorix_src_current_camera(self)));
+}
+
+/* Each row: name, nick, blurb, type, minimum, maximum, default and flags of the property; then
+ * where its value lives. */
+static const ElementProperty element_properties[PROP_FIRST_SETTING] = {
+    [PROP_CAMERA] = {.param = {"camera", "Camera", "Camera instance (0 to 31)", quorix_int_type, 0,
+                               31, 0, READY_ONLY},
+                     .field = FIELD(camera_index)},
+    [PROP_OFFSET_X] = {.param = {"offset-x", "Offset x",
+                                 "First sensor column of the capture window", quorix_int_type, 0,
+                                 SENSOR_WIDTH - 1, 0, READY_ONLY},
+                       .field = FIELD(offset_x)},
+    [PROP_OFFSET_Y] = {.param = {"offset-y", "Offset y", "First sensor row of the capture window",
+                                 quorix_int_type, 0, SENSOR_HEIGHT - 1, 0, READY_ONLY},
+                       .field = FIELD(offset_y)},
+    [PROP_WIDTH] =
+        {.param = {"width", "Width",
+                   "Width of the capture window; 0: from the caps (the largest by default)",
+                   quorix_int_type, 0, SENSOR_WIDTH, 0, READY_ONLY},
+         .field = FIELD(width)},
+    [PROP_HEIGHT] =
+        {.param = {"height", "Height",
+                   "Height of the capture window; 0: from the caps (the largest by default)",
+                   quorix_int_type, 0, SENSOR_HEIGHT, 0, READY_ONLY},
+         .field = FIELD(height)},
+    [PROP_TRIGGER_MODE] =
+        {.param = {"trigger-mode", "Trigger mode",
+                   "One frame per trigger (camera input or the software-trigger signal)",
+                   quorix_boolean_type, 0, 1, FALSE, READY_ONLY},
+         .field = FIELD(trigger_mode)},
+    [PROP_SCALE_SAMPLES] =
+        {.param = {"scale-samples", "Scale samples",
+                   "Multiply the 10-bit samples of GRAY16_LE and BGRA64_LE by 64 (full "
+                   "16-bit range); off: 0 to 1023 as the camera gives them",
+                   quorix_boolean_type, 0, 1, TRUE, ANY_STATE},
+         .field = FIELD(scale_samples)},
+    [PROP_BUFFERS] =
+        {.param = {"buffers", "Buffers",
+                   "Buffers of the pool: frames the camera can fill while downstream holds "
+                   "others",
+                   quorix_uint_type, 2, 64, DEFAULT_BUFFERS, READY_ONLY},
+         .field = FIELD(buffer_count)},
+    [PROP_STATS_INTERVAL] =
+        {.param = {"stats-interval", "Statistics interval",
+                   "Milliseconds between quorixsrc-statistics element messages; 0: none",
+                   quorix_uint_type, 0, G_MAXUINT, DEFAULT_STATS_INTERVAL_MS, ANY_STATE},
+         .field = FIELD(stats_interval_ms)},
+    [PROP_STATS] =
+        {.param = {"stats", "Statistics",
+                   "Stream statistics of the running capture (frames delivered, converted, lost "
+                   "by reason)",
+                   gst_structure_get_type, 0, 0, 0, READ_ONLY},
+         .field = NO_FIELD,
+         .get = get_statistics},
+    [PROP_WHITE_BALANCE] = {.param = {"white-balance", "White balance", "Automatic white balance",
+                                      gst_quorix_white_balance_get_type, 0, 0,
+                                      GST_QUORIX_WHITE_BALANCE_OFF, ANY_STATE},
+                            .field = FIELD(white_balance),
+                            .set = set_white_balance},
+    [PROP_COLOR_MODE] =
+        {.param = {"color-mode", "Colour mode",
+                   "Bits per pixel the camera delivers for the negotiated caps; 0 before",
+                   quorix_int_type, 0, 64, 0, READ_ONLY},
+         .field = FIELD(bits)},
+};
+
+/* The element's property of that id, or NULL (a camera setting, or no property). */
+static const ElementProperty* element_property(guint prop_id) {
+  if (prop_id == PROP_0 || prop_id >= PROP_FIRST_SETTING) return NULL;
+  return &element_properties[prop_id];
+}
+
+/* The camera setting of that property id, or NULL. */
+static const QuorixCameraSetting* camera_setting(guint prop_id, guint* index) {
+  guint count = 0;
+  const QuorixCameraSetting* settings = quorix_camera_settings(&count);
+  if (prop_id < PROP_FIRST_SETTING || prop_id >= PROP_FIRST_SETTING + count) return NULL;
+  *index = prop_id - PROP_FIRST_SETTING;
+  return &settings[*index];
+}
+
+static void set_camera_setting(GstQuorixSrc* self, const QuorixCameraSetting* setting, guint i,
+                               const GValue* value) {
+  gint v = 0;
+  store_value(&v, value);
+  GST_OBJECT_LOCK(self);
+  self->setting_values[i] = v;
+  self->settings_set |= G_GUINT64_CONSTANT(1) << i;
+  const QuorixHandle camera = self->camera;
+  GST_OBJECT_UNLOCK(self);
+  if (camera != 0) apply_setting(self, camera, setting, v);
+}
+
+static void get_camera_setting(GstQuorixSrc* self, const QuorixCameraSetting* setting, guint i,
+                               GValue* value) {
+  GST_OBJECT_LOCK(self);
+  gint v = self->setting_values[i];
+  const QuorixHandle camera = self->camera;
+  GST_OBJECT_UNLOCK(self);
+  if (camera != 0 && setting->get != NULL) {
+    /* An open camera answers for itself (the exposure time comes back in whole lines). */
+    int32_t valid = 0;
+    const int32_t read = setting->get(camera, &valid);
+    if (valid) v = read;
+  }
+  load_value(&v, value);
+}
+
 static void gst_quorix_src_set_property(GObject* object, guint prop_id, const GValue* value,
                                         GParamSpec* pspec) {
   GstQuorixSrc* self = GST_QUORIX_SRC(object);
-  guint count = 0;
-  const QuorixCameraSetting* settings = quorix_camera_settings(&count);
-  if (prop_id >= PROP_FIRST_SETTING && prop_id < PROP_FIRST_SETTING + count) {
-    const guint i = prop_id - PROP_FIRST_SETTING;
-    const GType type = settings[i].type();
-    const gint v = type == G_TYPE_INT       ? g_value_get_int(value)
-                   : type == G_TYPE_BOOLEAN ? g_value_get_boolean(value)
-                                            : g_value_get_enum(value);
-    GST_OBJECT_LOCK(self);
-    self->setting_values[i] = v;
-    self->settings_set |= G_GUINT64_CONSTANT(1) << i;
-    const QuorixHandle camera = self->camera;
-    GST_OBJECT_UNLOCK(self);
-    if (camera != 0) apply_setting(self, camera, &settings[i], v);
+  guint index = 0;
+  const QuorixCameraSetting* setting = camera_setting(prop_id, &index);
+  if (setting != NULL) {
+    set_camera_setting(self, setting, index, value);
     return;
   }
-
-  GST_OBJECT_LOCK(self);
-  switch (prop_id) {
-    case PROP_CAMERA:
-      self->camera_index = g_value_get_int(value);
-      break;
-    case PROP_OFFSET_X:
-      self->offset_x = g_value_get_int(value);
-      break;
-    case PROP_OFFSET_Y:
-      self->offset_y = g_value_get_int(value);
-      break;
-    case PROP_WIDTH:
-      self->width = g_value_get_int(value);
-      break;
-    case PROP_HEIGHT:
-      self->height = g_value_get_int(value);
-      break;
-    case PROP_TRIGGER_MODE:
-      self->trigger_mode = g_value_get_boolean(value);
-      break;
-    case PROP_SCALE_SAMPLES:
-      self->scale_samples = g_value_get_boolean(value);
-      break;
-    case PROP_BUFFERS:
-      self->buffer_count = g_value_get_uint(value);
-      break;
-    case PROP_STATS_INTERVAL:
-      self->stats_interval_ms = g_value_get_uint(value);
-      break;
-    case PROP_WHITE_BALANCE: {
-      self->white_balance = (GstQuorixWhiteBalance)g_value_get_enum(value);
-      self->white_balance_set = TRUE;
-      const QuorixHandle camera = self->camera;
-      const GstQuorixWhiteBalance mode = self->white_balance;
-      GST_OBJECT_UNLOCK(self);
-      if (camera != 0) apply_white_balance(self, camera, mode);
-      return;
-    }
-    default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, prop_id, pspec);
-      break;
+  const ElementProperty* property = element_property(prop_id);
+  if (property == NULL) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, prop_id, pspec);
+    return;
   }
+  if (property->set != NULL) {
+    property->set(self, value);
+    return;
+  }
+  GST_OBJECT_LOCK(self);
+  store_value(G_STRUCT_MEMBER_P(self, property->field), value);
   GST_OBJECT_UNLOCK(self);
 }
 
 static void gst_quorix_src_get_property(GObject* object, guint prop_id, GValue* value,
                                         GParamSpec* pspec) {
   GstQuorixSrc* self = GST_QUORIX_SRC(object);
-  guint count = 0;
-  const QuorixCameraSetting* settings = quorix_camera_settings(&count);
-  if (prop_id >= PROP_FIRST_SETTING && prop_id < PROP_FIRST_SETTING + count) {
-    const guint i = prop_id - PROP_FIRST_SETTING;
-    GST_OBJECT_LOCK(self);
-    gint v = self->setting_values[i];
-    const QuorixHandle camera = self->camera;
-    GST_OBJECT_UNLOCK(self);
-    if (camera != 0 && settings[i].get != NULL) {
-      /* An open camera answers for itself (the exposure time comes back in whole lines). */
-      int32_t valid = 0;
-      const int32_t read = settings[i].get(camera, &valid);
-      if (valid) v = read;
-    }
-    const GType type = settings[i].type();
-    if (type == G_TYPE_INT)
-      g_value_set_int(value, v);
-    else if (type == G_TYPE_BOOLEAN)
-      g_value_set_boolean(value, v != 0);
-    else
-      g_value_set_enum(value, v);
+  guint index = 0;
+  const QuorixCameraSetting* setting = camera_setting(prop_id, &index);
+  if (setting != NULL) {
+    get_camera_setting(self, setting, index, value);
     return;
   }
-  if (prop_id == PROP_STATS) {
-    g_value_take_boxed(value, gst_quorix_src_statistics(gst_quorix_src_current_camera(self)));
+  const ElementProperty* property = element_property(prop_id);
+  if (property == NULL) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, prop_id, pspec);
     return;
   }
-
+  if (property->get != NULL) {
+    property->get(self, value);
+    return;
+  }
   GST_OBJECT_LOCK(self);
-  switch (prop_id) {
-    case PROP_CAMERA:
-      g_value_set_int(value, self->camera_index);
-      break;
-    case PROP_OFFSET_X:
-      g_value_set_int(value, self->offset_x);
-      break;
-    case PROP_OFFSET_Y:
-      g_value_set_int(value, self->offset_y);
-      break;
-    case PROP_WIDTH:
-      g_value_set_int(value, self->width);
-      break;
-    case PROP_HEIGHT:
-      g_value_set_int(value, self->height);
-      break;
-    case PROP_TRIGGER_MODE:
-      g_value_set_boolean(value, self->trigger_mode);
-      break;
-    case PROP_SCALE_SAMPLES:
-      g_value_set_boolean(value, self->scale_samples);
-      break;
-    case PROP_BUFFERS:
-      g_value_set_uint(value, self->buffer_count);
-      break;
-    case PROP_STATS_INTERVAL:
-      g_value_set_uint(value, self->stats_interval_ms);
-      break;
-    case PROP_WHITE_BALANCE:
-      g_value_set_enum(value, self->white_balance);
-      break;
-    case PROP_COLOR_MODE:
-      g_value_set_int(value, self->bits);
-      break;
-    default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, prop_id, pspec);
-      break;
-  }
+  load_value(G_STRUCT_MEMBER_P(self, property->field), value);
   GST_OBJECT_UNLOCK(self);
 }
 
@@ -239,76 +327,34 @@ void gst_quorix_src_install_properties(GObjectClass* gobject_class) {
   gobject_class->set_property = gst_quorix_src_set_property;
   gobject_class->get_property = gst_quorix_src_get_property;
 
-  const GParamFlags rw = G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS;
-  const GParamFlags ready = rw | GST_PARAM_MUTABLE_READY;
-  g_object_class_install_property(
-      gobject_class, PROP_CAMERA,
-      g_param_spec_int("camera", "Camera", "Camera instance (0 to 31)", 0, 31, 0, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_OFFSET_X,
-      g_param_spec_int("offset-x", "Offset x", "First sensor column of the capture window", 0,
-                       SENSOR_WIDTH - 1, 0, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_OFFSET_Y,
-      g_param_spec_int("offset-y", "Offset y", "First sensor row of the capture window", 0,
-                       SENSOR_HEIGHT - 1, 0, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_WIDTH,
-      g_param_spec_int("width", "Width",
-                       "Width of the capture window; 0: from the caps (the largest by default)", 0,
-                       SENSOR_WIDTH, 0, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_HEIGHT,
-      g_param_spec_int("height", "Height",
-                       "Height of the capture window; 0: from the caps (the largest by default)", 0,
-                       SENSOR_HEIGHT, 0, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_TRIGGER_MODE,
-      g_param_spec_boolean("trigger-mode", "Trigger mode",
-                           "One frame per trigger (camera input or the software-trigger signal)",
-                           FALSE, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_SCALE_SAMPLES,
-      g_param_spec_boolean(
-          "scale-samples", "Scale samples",
-          "Multiply the 10-bit samples of GRAY16_LE and BGRA64_LE by 64 (full 16-bit range); "
-          "off: 0 to 1023 as the camera gives them",
-          TRUE, rw | GST_PARAM_MUTABLE_PLAYING));
-  g_object_class_install_property(
-      gobject_class, PROP_BUFFERS,
-      g_param_spec_uint(
-          "buffers", "Buffers",
-          "Buffers of the pool: frames the camera can fill while downstream holds others", 2, 64,
-          DEFAULT_BUFFERS, ready));
-  g_object_class_install_property(
-      gobject_class, PROP_STATS_INTERVAL,
-      g_param_spec_uint("stats-interval", "Statistics interval",
-                        "Milliseconds between quorixsrc-statistics element messages; 0: none", 0,
-                        G_MAXUINT, DEFAULT_STATS_INTERVAL_MS, rw | GST_PARAM_MUTABLE_PLAYING));
-  g_object_class_install_property(
-      gobject_class, PROP_STATS,
-      g_param_spec_boxed(
-          "stats", "Statistics",
-          "Stream statistics of the running capture (frames delivered, converted, lost by reason)",
-          GST_TYPE_STRUCTURE, G_PARAM_READABLE | G_PARAM_STATIC_STRINGS));
-  g_object_class_install_property(
-      gobject_class, PROP_WHITE_BALANCE,
-      g_param_spec_enum("white-balance", "White balance", "Automatic white balance",
-                        GST_TYPE_QUORIX_WHITE_BALANCE, GST_QUORIX_WHITE_BALANCE_OFF,
-                        rw | GST_PARAM_MUTABLE_PLAYING));
-  g_object_class_install_property(
-      gobject_class, PROP_COLOR_MODE,
-      g_param_spec_int("color-mode", "Colour mode",
-                       "Bits per pixel the camera delivers for the negotiated caps; 0 before", 0,
-                       64, 0, G_PARAM_READABLE | G_PARAM_STATIC_STRINGS));
-
+  for (guint id = PROP_0 + 1; id < PROP_FIRST_SETTING; id++) {
+    g_object_class_install_property(gobject_class, id,
+                                    quorix_param_spec_new(&element_properties[id].param));
+  }
   guint count = 0;
   const QuorixCameraSetting* settings = quorix_camera_settings(&count);
   g_assert(count <= GST_QUORIX_SRC_MAX_SETTINGS);
   for (guint i = 0; i < count; i++) {
     g_object_class_install_property(gobject_class, PROP_FIRST_SETTING + i,
-                                    quorix_camera_setting_param_spec(&settings[i]));
+                                    quorix_param_spec_new(&settings[i].param));
   }
 
   gst_type_mark_as_plugin_api(GST_TYPE_QUORIX_WHITE_BALANCE, 0);
+}
+
+void gst_quorix_src_init_properties(GstQuorixSrc* self) {
+  GObjectClass* gobject_class = G_OBJECT_GET_CLASS(self);
+  for (guint id = PROP_0 + 1; id < PROP_FIRST_SETTING; id++) {
+    const ElementProperty* property = &element_properties[id];
+    if (property->field == NO_FIELD) continue;
+    GParamSpec* pspec = g_object_class_find_property(gobject_class, property->param.name);
+    GValue value = G_VALUE_INIT;
+    g_value_init(&value, G_PARAM_SPEC_VALUE_TYPE(pspec));
+    g_param_value_set_default(pspec, &value);
+    store_value(G_STRUCT_MEMBER_P(self, property->field), &value);
+    g_value_unset(&value);
+  }
+  guint count = 0;
+  const QuorixCameraSetting* settings = quorix_camera_settings(&count);
+  for (guint i = 0; i < count; i++) self->setting_values[i] = (gint)settings[i].param.default_value;
 }

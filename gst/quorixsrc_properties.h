@@ -8,11 +8,12 @@ G_BEGIN_DECLS
 
 #define SENSOR_WIDTH 1360
 #define SENSOR_HEIGHT 1024
-#define DEFAULT_BUFFERS 8
-#define DEFAULT_STATS_INTERVAL_MS 1000
 
 /* Installs the properties and their set and get handlers on the element's class. */
 void gst_quorix_src_install_properties(GObjectClass* gobject_class);
+
+/* Every property's default on a new element. */
+void gst_quorix_src_init_properties(GstQuorixSrc* self);
 
 /* The settings the application chose, in table order, on a camera just opened. */
 void gst_quorix_src_apply_settings(GstQuorixSrc* self, QuorixHandle camera);

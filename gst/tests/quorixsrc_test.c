@@ -54,6 +54,49 @@ static GstElement* harness_source(GstHarness* h) {
   return src;
 }
 
+/* The next buffer of the harness; there must be one. */
+static GstBuffer* pull_buffer(GstHarness* h) {
+  GstBuffer* buffer = gst_harness_pull(h);
+  fail_unless(buffer != NULL);
+  return buffer;
+}
+
+/* The video info of the caps the harness negotiated. */
+static GstVideoInfo negotiated_info(GstHarness* h) {
+  GstCaps* caps = gst_pad_get_current_caps(h->sinkpad);
+  fail_unless(caps != NULL);
+  GstVideoInfo info;
+  fail_unless(gst_video_info_from_caps(&info, caps));
+  gst_caps_unref(caps);
+  return info;
+}
+
+/* One counter of the element's stats property, which must have it. */
+static guint64 statistic(GstElement* src, const gchar* name) {
+  GstStructure* stats = NULL;
+  g_object_get(src, "stats", &stats, NULL);
+  fail_unless(stats != NULL);
+  guint64 value = 0;
+  fail_unless(gst_structure_get_uint64(stats, name, &value), "no %s in the statistics", name);
+  gst_structure_free(stats);
+  return value;
+}
+
+static GstElement* launch(const gchar* description) {
+  GstElement* pipeline = gst_parse_launch(description, NULL);
+  fail_unless(pipeline != NULL);
+  return pipeline;
+}
+
+/* The next message of that type on the pipeline's bus; there must be one within the timeout. */
+static GstMessage* pop_message(GstElement* pipeline, GstClockTime timeout, GstMessageType type) {
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* message = gst_bus_timed_pop_filtered(bus, timeout, type);
+  gst_object_unref(bus);
+  fail_unless(message != NULL);
+  return message;
+}
+
 static guint32 le32(const guint8* p) {
   return (guint32)p[0] | (guint32)p[1] << 8 | (guint32)p[2] << 16 | (guint32)p[3] << 24;
 }
@@ -73,12 +116,9 @@ GST_START_TEST(test_caps_for_every_colour_mode) {
   const ModeCase* c = &mode_cases[__i__];
   gchar* caps = g_strdup_printf("video/x-raw, format=%s, width=320, height=240", c->format);
   GstHarness* h = start_harness("quorixsrc clock=normal", caps);
-  GstBuffer* buffer = gst_harness_pull(h);
-  fail_unless(buffer != NULL);
+  GstBuffer* buffer = pull_buffer(h);
 
-  GstCaps* negotiated = gst_pad_get_current_caps(h->sinkpad);
-  GstVideoInfo info;
-  fail_unless(gst_video_info_from_caps(&info, negotiated));
+  const GstVideoInfo info = negotiated_info(h);
   fail_unless_equals_string(gst_video_format_to_string(GST_VIDEO_INFO_FORMAT(&info)), c->format);
   fail_unless_equals_int(GST_VIDEO_INFO_WIDTH(&info), 320);
   fail_unless_equals_int(GST_VIDEO_INFO_HEIGHT(&info), 240);
@@ -112,7 +152,6 @@ GST_START_TEST(test_caps_for_every_colour_mode) {
     gst_buffer_unmap(buffer, &map);
   }
   gst_object_unref(src);
-  gst_caps_unref(negotiated);
   gst_buffer_unref(buffer);
   gst_harness_teardown(h);
   g_free(caps);
@@ -124,11 +163,8 @@ GST_END_TEST
  * clock, high); the latency is a frame period. */
 GST_START_TEST(test_default_caps_are_the_whole_sensor) {
   GstHarness* h = start_harness("quorixsrc", "video/x-raw");
-  GstBuffer* buffer = gst_harness_pull(h);
-  fail_unless(buffer != NULL);
-  GstCaps* negotiated = gst_pad_get_current_caps(h->sinkpad);
-  GstVideoInfo info;
-  fail_unless(gst_video_info_from_caps(&info, negotiated));
+  GstBuffer* buffer = pull_buffer(h);
+  const GstVideoInfo info = negotiated_info(h);
   fail_unless_equals_int(GST_VIDEO_INFO_FORMAT(&info), GST_VIDEO_FORMAT_BGR);
   fail_unless_equals_int(GST_VIDEO_INFO_WIDTH(&info), 1360);
   fail_unless_equals_int(GST_VIDEO_INFO_HEIGHT(&info), 1024);
@@ -143,7 +179,6 @@ GST_START_TEST(test_default_caps_are_the_whole_sensor) {
   fail_unless(live);
   fail_unless_equals_uint64(min_latency, gst_util_uint64_scale(GST_SECOND, 1392640, 40000000));
   gst_query_unref(latency);
-  gst_caps_unref(negotiated);
   gst_buffer_unref(buffer);
   gst_harness_teardown(h);
 }
@@ -154,15 +189,11 @@ GST_END_TEST
 GST_START_TEST(test_offsets_leave_the_rest_of_the_sensor) {
   GstHarness* h =
       start_harness("quorixsrc offset-x=1000 offset-y=900", "video/x-raw, format=GRAY8");
-  GstBuffer* buffer = gst_harness_pull(h);
-  fail_unless(buffer != NULL);
-  GstCaps* negotiated = gst_pad_get_current_caps(h->sinkpad);
-  GstVideoInfo info;
-  fail_unless(gst_video_info_from_caps(&info, negotiated));
+  GstBuffer* buffer = pull_buffer(h);
+  const GstVideoInfo info = negotiated_info(h);
   fail_unless_equals_int(GST_VIDEO_INFO_WIDTH(&info), 360);
   fail_unless_equals_int(GST_VIDEO_INFO_HEIGHT(&info), 124);
   fail_unless_equals_int(gst_buffer_get_size(buffer), 360 * 124);
-  gst_caps_unref(negotiated);
   gst_buffer_unref(buffer);
   gst_harness_teardown(h);
 }
@@ -194,8 +225,7 @@ GST_START_TEST(test_timestamps_rise_and_offsets_are_frame_numbers) {
   GstClockTime last_pts = GST_CLOCK_TIME_NONE;
   guint64 last_offset = 0;
   for (guint i = 0; i < 20; i++) {
-    GstBuffer* buffer = gst_harness_pull(h);
-    fail_unless(buffer != NULL);
+    GstBuffer* buffer = pull_buffer(h);
     GstMapInfo map;
     fail_unless(gst_buffer_map(buffer, &map, GST_MAP_READ));
     fail_unless_equals_uint64(GST_BUFFER_OFFSET(buffer), le32(map.data));
@@ -237,11 +267,8 @@ GST_START_TEST(test_software_trigger_gives_one_frame_each) {
     }
   }
   fail_unless(frames >= 3);
-  GstCaps* caps = gst_pad_get_current_caps(h->sinkpad);
-  GstVideoInfo info;
-  fail_unless(gst_video_info_from_caps(&info, caps));
+  const GstVideoInfo info = negotiated_info(h);
   fail_unless_equals_int(GST_VIDEO_INFO_FPS_N(&info), 0);
-  gst_caps_unref(caps);
   gst_object_unref(src);
   gst_harness_teardown(h);
 }
@@ -267,9 +294,8 @@ GST_START_TEST(test_lost_frames_give_discont_and_gap) {
   const LossCase loss = (LossCase)__i__;
   fail_unless(QuorixEmu_SetSpeed(2.0) == 1);
   GstHarness* h = start_harness("quorixsrc buffers=2 wait-time=0", "video/x-raw, format=GRAY8");
-  GstBuffer* first = gst_harness_pull(h);
-  GstBuffer* second = gst_harness_pull(h);
-  fail_unless(first != NULL && second != NULL);
+  GstBuffer* first = pull_buffer(h);
+  GstBuffer* second = pull_buffer(h);
   fail_if(GST_BUFFER_FLAG_IS_SET(second, GST_BUFFER_FLAG_DISCONT));
   take_gap_event(h);
   const guint64 held_offset = GST_BUFFER_OFFSET(second);
@@ -289,8 +315,7 @@ GST_START_TEST(test_lost_frames_give_discont_and_gap) {
   gboolean gap = FALSE;
   guint64 last_offset = held_offset;
   for (;;) {
-    GstBuffer* buffer = gst_harness_pull(h);
-    fail_unless(buffer != NULL);
+    GstBuffer* buffer = pull_buffer(h);
     gap |= take_gap_event(h);
     const gboolean discont = GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DISCONT);
     const guint64 offset = GST_BUFFER_OFFSET(buffer);
@@ -305,13 +330,8 @@ GST_START_TEST(test_lost_frames_give_discont_and_gap) {
     last_offset = offset;
   }
   GstElement* src = harness_source(h);
-  GstStructure* stats = NULL;
-  g_object_get(src, "stats", &stats, NULL);
-  guint64 lost = 0;
-  fail_unless(gst_structure_get_uint64(
-      stats, loss == LOSS_HELD_BUFFERS ? "lost-no-buffer" : "lost-failed-read", &lost));
-  fail_unless(lost >= 1);
-  gst_structure_free(stats);
+  fail_unless(statistic(src, loss == LOSS_HELD_BUFFERS ? "lost-no-buffer" : "lost-failed-read") >=
+              1);
   gst_object_unref(src);
   gst_harness_teardown(h);
 }
@@ -379,12 +399,7 @@ GST_START_TEST(test_properties_round_trip) {
   g_object_get(src, "scale-samples", &scale, "stats-interval", &interval, NULL);
   fail_if(scale);
   fail_unless_equals_int(interval, 250);
-  GstStructure* stats = NULL;
-  g_object_get(src, "stats", &stats, NULL);
-  guint64 delivered = 0;
-  fail_unless(gst_structure_get_uint64(stats, "frames-delivered", &delivered));
-  fail_unless(delivered >= 1);
-  gst_structure_free(stats);
+  fail_unless(statistic(src, "frames-delivered") >= 1);
   gst_object_unref(src);
   gst_harness_teardown(h);
 }
@@ -393,21 +408,15 @@ GST_END_TEST
 
 /* Statistics come as element messages while the camera streams. */
 GST_START_TEST(test_statistics_messages) {
-  GstElement* pipeline = gst_parse_launch(
-      "quorixsrc stats-interval=50 ! "
-      "video/x-raw, format=GRAY8, width=320, height=240 ! fakesink",
-      NULL);
-  fail_unless(pipeline != NULL);
-  GstBus* bus = gst_element_get_bus(pipeline);
+  GstElement* pipeline = launch(
+      "quorixsrc stats-interval=50 ! video/x-raw, format=GRAY8, width=320, height=240 ! fakesink");
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstMessage* message = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GST_MESSAGE_ELEMENT);
-  fail_unless(message != NULL);
+  GstMessage* message = pop_message(pipeline, 10 * GST_SECOND, GST_MESSAGE_ELEMENT);
   const GstStructure* s = gst_message_get_structure(message);
   fail_unless(gst_structure_has_name(s, "quorixsrc-statistics"));
   fail_unless(gst_structure_has_field(s, "lost-no-buffer"));
   gst_message_unref(message);
   gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(bus);
   gst_object_unref(pipeline);
 }
 
@@ -420,8 +429,7 @@ GST_START_TEST(test_camera_property_picks_the_instance) {
   fail_unless(QuorixEmu_SetSpeed(20.0) == 1);
   GstHarness* h =
       start_harness("quorixsrc camera=1", "video/x-raw, format=GRAY8, width=320, height=240");
-  GstBuffer* buffer = gst_harness_pull(h);
-  fail_unless(buffer != NULL);
+  GstBuffer* buffer = pull_buffer(h);
   fail_unless(QuorixEmu_GetCounter(1, QUORIX_EMU_COUNTER_FRAMES_DELIVERED) >= 1);
   fail_unless_equals_int64(QuorixEmu_GetCounter(0, QUORIX_EMU_COUNTER_FRAMES_DELIVERED), 0);
   gst_buffer_unref(buffer);
@@ -432,28 +440,15 @@ GST_END_TEST
 /* ---- Errors and state changes ---- */
 
 GST_START_TEST(test_unplug_posts_error_with_library_text) {
-  GstElement* pipeline = gst_parse_launch(
-      "quorixsrc name=src ! "
-      "video/x-raw, format=GRAY8, width=320, height=240 ! fakesink name=sink",
-      NULL);
-  fail_unless(pipeline != NULL);
-  GstBus* bus = gst_element_get_bus(pipeline);
+  GstElement* pipeline =
+      launch("quorixsrc name=src ! video/x-raw, format=GRAY8, width=320, height=240 ! fakesink");
   fail_unless(gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
   GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
   /* streaming first */
-  for (;;) {
-    GstStructure* stats = NULL;
-    g_object_get(src, "stats", &stats, NULL);
-    guint64 queued = 0;
-    gst_structure_get_uint64(stats, "frames-queued", &queued);
-    gst_structure_free(stats);
-    if (queued > 0) break;
-    g_usleep(1000);
-  }
+  while (statistic(src, "frames-queued") == 0) g_usleep(1000);
 
   fail_unless(QuorixEmu_Plug(0, 0) == 1);
-  GstMessage* message = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GST_MESSAGE_ERROR);
-  fail_unless(message != NULL);
+  GstMessage* message = pop_message(pipeline, 10 * GST_SECOND, GST_MESSAGE_ERROR);
   fail_unless(GST_MESSAGE_SRC(message) == GST_OBJECT(src));
   GError* error = NULL;
   gst_message_parse_error(message, &error, NULL);
@@ -465,23 +460,17 @@ GST_START_TEST(test_unplug_posts_error_with_library_text) {
 
   fail_unless_equals_int(gst_element_set_state(pipeline, GST_STATE_NULL), GST_STATE_CHANGE_SUCCESS);
   gst_object_unref(src);
-  gst_object_unref(bus);
   gst_object_unref(pipeline);
 }
 
 GST_END_TEST
 
 GST_START_TEST(test_missing_camera_fails_to_start) {
-  GstElement* pipeline = gst_parse_launch("quorixsrc camera=3 ! fakesink", NULL);
-  fail_unless(pipeline != NULL);
+  GstElement* pipeline = launch("quorixsrc camera=3 ! fakesink");
   fail_unless_equals_int(gst_element_set_state(pipeline, GST_STATE_PLAYING),
                          GST_STATE_CHANGE_FAILURE);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* message = gst_bus_timed_pop_filtered(bus, 0, GST_MESSAGE_ERROR);
-  fail_unless(message != NULL);
-  gst_message_unref(message);
+  gst_message_unref(pop_message(pipeline, 0, GST_MESSAGE_ERROR));
   gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(bus);
   gst_object_unref(pipeline);
 }
 
@@ -503,19 +492,33 @@ static void count_buffer(GstElement* sink, GstBuffer* buffer, GstPad* pad, gpoin
   g_atomic_int_inc((gint*)counter);
 }
 
+/* The quorixsrc of a pipeline with those caps into a fakesink, whose buffers *handed_off counts;
+ * the sink comes back in *sink (a reference). */
+static GstElement* launch_counted(const gchar* caps, gint* handed_off, GstElement** sink) {
+  gchar* description =
+      g_strdup_printf("quorixsrc ! %s ! fakesink name=sink signal-handoffs=true", caps);
+  GstElement* pipeline = launch(description);
+  g_free(description);
+  *sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+  fail_unless(*sink != NULL);
+  g_signal_connect(*sink, "handoff", G_CALLBACK(count_buffer), handed_off);
+  return pipeline;
+}
+
+/* Until the sink has been handed that many buffers in all. */
+static void wait_for_buffers(gint* handed_off, gint count) {
+  while (g_atomic_int_get(handed_off) < count) g_usleep(500);
+}
+
 /* A live pipeline paused and played again goes on with frames taken after the pause, not with
  * those that waited in the pool meanwhile. */
 GST_START_TEST(test_pause_and_play_again_streams_fresh_frames) {
-  GstElement* pipeline = gst_parse_launch(
-      "quorixsrc ! video/x-raw, format=GRAY8, width=320, height=240 ! "
-      "fakesink name=sink signal-handoffs=true",
-      NULL);
-  fail_unless(pipeline != NULL);
-  GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
   gint handed_off = 0;
-  g_signal_connect(sink, "handoff", G_CALLBACK(count_buffer), &handed_off);
+  GstElement* sink = NULL;
+  GstElement* pipeline =
+      launch_counted("video/x-raw, format=GRAY8, width=320, height=240", &handed_off, &sink);
   fail_unless(gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
-  while (g_atomic_int_get(&handed_off) < 3) g_usleep(1000);
+  wait_for_buffers(&handed_off, 3);
   fail_unless(gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE);
   fail_unless(gst_element_get_state(pipeline, NULL, NULL, 5 * GST_SECOND) !=
               GST_STATE_CHANGE_FAILURE);
@@ -523,7 +526,7 @@ GST_START_TEST(test_pause_and_play_again_streams_fresh_frames) {
   const gint64 sequence_at_play = QuorixEmu_GetCounter(0, QUORIX_EMU_COUNTER_LAST_SEQUENCE);
   const gint paused_count = g_atomic_int_get(&handed_off);
   fail_unless(gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
-  while (g_atomic_int_get(&handed_off) < paused_count + 3) g_usleep(1000);
+  wait_for_buffers(&handed_off, paused_count + 3);
   GstSample* sample = NULL;
   g_object_get(sink, "last-sample", &sample, NULL);
   fail_unless(sample != NULL);
@@ -540,19 +543,15 @@ GST_END_TEST
 /* Every cycle streams at least one frame; nothing may pile up: no device handle, no file, and
  * under AddressSanitizer no memory. */
 GST_START_TEST(test_state_cycles_leave_nothing_behind) {
-  GstElement* pipeline = gst_parse_launch(
-      "quorixsrc ! "
-      "video/x-raw, format=BGR, width=160, height=120 ! fakesink name=sink signal-handoffs=true",
-      NULL);
-  fail_unless(pipeline != NULL);
-  GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
   gint handed_off = 0;
-  g_signal_connect(sink, "handoff", G_CALLBACK(count_buffer), &handed_off);
+  GstElement* sink = NULL;
+  GstElement* pipeline =
+      launch_counted("video/x-raw, format=BGR, width=160, height=120", &handed_off, &sink);
   guint files_before = 0;
   for (guint cycle = 0; cycle < 100; cycle++) {
     const gint before = g_atomic_int_get(&handed_off);
     fail_unless(gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
-    while (g_atomic_int_get(&handed_off) == before) g_usleep(500);
+    wait_for_buffers(&handed_off, before + 1);
     fail_unless_equals_int(gst_element_set_state(pipeline, GST_STATE_NULL),
                            GST_STATE_CHANGE_SUCCESS);
     fail_unless_equals_int64(QuorixEmu_GetCounter(0, QUORIX_EMU_COUNTER_OPEN_HANDLES), 0);
@@ -565,39 +564,39 @@ GST_START_TEST(test_state_cycles_leave_nothing_behind) {
 
 GST_END_TEST
 
+/* A case of the suite whose every test starts from a fresh camera and settings store. */
+static TCase* add_case(Suite* s, const char* name) {
+  TCase* tc = tcase_create(name);
+  tcase_add_checked_fixture(tc, camera_setup, camera_teardown);
+  suite_add_tcase(s, tc);
+  return tc;
+}
+
 static Suite* quorixsrc_suite(void) {
   Suite* s = suite_create("quorixsrc");
-  TCase* caps = tcase_create("caps");
-  tcase_add_checked_fixture(caps, camera_setup, camera_teardown);
+  TCase* caps = add_case(s, "caps");
   tcase_add_loop_test(caps, test_caps_for_every_colour_mode, 0, G_N_ELEMENTS(mode_cases));
   tcase_add_test(caps, test_default_caps_are_the_whole_sensor);
   tcase_add_test(caps, test_offsets_leave_the_rest_of_the_sensor);
-  suite_add_tcase(s, caps);
 
-  TCase* streaming = tcase_create("streaming");
-  tcase_add_checked_fixture(streaming, camera_setup, camera_teardown);
+  TCase* streaming = add_case(s, "streaming");
   tcase_add_test(streaming, test_num_buffers_ends_with_eos);
   tcase_add_test(streaming, test_timestamps_rise_and_offsets_are_frame_numbers);
   tcase_add_test(streaming, test_software_trigger_gives_one_frame_each);
   tcase_add_loop_test(streaming, test_lost_frames_give_discont_and_gap, LOSS_HELD_BUFFERS,
                       LOSS_SHORT_READ + 1);
-  suite_add_tcase(s, streaming);
 
-  TCase* properties = tcase_create("properties");
-  tcase_add_checked_fixture(properties, camera_setup, camera_teardown);
+  TCase* properties = add_case(s, "properties");
   tcase_add_test(properties, test_properties_round_trip);
   tcase_add_test(properties, test_statistics_messages);
-  suite_add_tcase(s, properties);
 
-  TCase* lifecycle = tcase_create("lifecycle");
-  tcase_add_checked_fixture(lifecycle, camera_setup, camera_teardown);
+  TCase* lifecycle = add_case(s, "lifecycle");
   tcase_set_timeout(lifecycle, 120);
   tcase_add_test(lifecycle, test_unplug_posts_error_with_library_text);
   tcase_add_test(lifecycle, test_missing_camera_fails_to_start);
   tcase_add_test(lifecycle, test_camera_property_picks_the_instance);
   tcase_add_test(lifecycle, test_pause_and_play_again_streams_fresh_frames);
   tcase_add_test(lifecycle, test_state_cycles_leave_nothing_behind);
-  suite_add_tcase(s, lifecycle);
   return s;
 }
 

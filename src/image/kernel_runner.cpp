@@ -20,6 +20,17 @@ bool Usable(const CImageBuffer* buffer) {
   return buffer != nullptr && !buffer->empty() && buffer->bytes_per_pixel() > 0;
 }
 
+// The pixels, pixel sizes and strides of both buffers, which every kind of kernel argument has.
+template <typename Args>
+void SetBuffers(Args& args, CImageBuffer& destination, const CImageBuffer& source) {
+  args.dst = destination.bits();
+  args.src = source.bits();
+  args.dst_bytes_per_pixel = destination.bytes_per_pixel();
+  args.src_bytes_per_pixel = source.bytes_per_pixel();
+  args.dst_stride = destination.stride();
+  args.src_stride = source.stride();
+}
+
 }  // namespace
 
 int32_t RunKernel(CImageBuffer* destination, PixelKernel kernel, const CImageBuffer* source,
@@ -59,16 +70,11 @@ int32_t RunKernel(CImageBuffer* destination, PixelKernel kernel, const CImageBuf
 
   // Picture rows count from the top of a bottom-up bitmap; kernels address memory rows.
   KernelArgs args;
-  args.dst = destination->bits();
-  args.src = source->bits();
+  SetBuffers(args, *destination, *source);
   args.src_rect = {static_cast<int32_t>(s.left), static_cast<int32_t>(source->height() - s.bottom),
                    static_cast<int32_t>(s.right), static_cast<int32_t>(source->height() - s.top)};
   args.dst_x = static_cast<int32_t>(d.left);
   args.dst_y = static_cast<int32_t>(destination->height() - d.bottom);
-  args.dst_bytes_per_pixel = destination->bytes_per_pixel();
-  args.src_bytes_per_pixel = source->bytes_per_pixel();
-  args.dst_stride = destination->stride();
-  args.src_stride = source->stride();
   args.params = params;
   args.extra = extra;
   return kernel(args);
@@ -91,18 +97,13 @@ int32_t RunScaledKernel(CImageBuffer* destination, ScaledPixelKernel kernel,
   if (!inside(s, *source) || !inside(d, *destination)) return 0;
 
   ScaledKernelArgs args;
-  args.dst = destination->bits();
-  args.src = source->bits();
+  SetBuffers(args, *destination, *source);
   args.dst_rect = {d.left, d.top, d.right, d.bottom};
   args.src_rect = {s.left, s.top, s.right, s.bottom};
   args.dst_width = destination->width();
   args.dst_height = destination->height();
   args.src_width = source->width();
   args.src_height = source->height();
-  args.dst_bytes_per_pixel = destination->bytes_per_pixel();
-  args.src_bytes_per_pixel = source->bytes_per_pixel();
-  args.dst_stride = destination->stride();
-  args.src_stride = source->stride();
   args.params = params;
   args.extra = extra;
   return kernel(args);
@@ -110,13 +111,8 @@ int32_t RunScaledKernel(CImageBuffer* destination, ScaledPixelKernel kernel,
 
 KernelArgs WholeImage(CImageBuffer& destination, const CImageBuffer& source) {
   KernelArgs args;
-  args.dst = destination.bits();
-  args.src = source.bits();
+  SetBuffers(args, destination, source);
   args.src_rect = {0, 0, source.width(), source.height()};
-  args.dst_bytes_per_pixel = destination.bytes_per_pixel();
-  args.src_bytes_per_pixel = source.bytes_per_pixel();
-  args.dst_stride = destination.stride();
-  args.src_stride = source.stride();
   return args;
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -49,49 +50,63 @@ std::optional<WindowText> ParseWindow(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+struct ColorModeNames {
+  int32_t bits;
+  const char* name;
+  const char* raw_pixel_format;  // ffmpeg's name for the layout of the mode's pixels
+};
+constexpr std::array<ColorModeNames, 6> kColorModes = {{
+    {8, "8-bit gray", "gray"},
+    {16, "16-bit gray (10-bit samples)", "gray10le"},
+    {24, "24-bit colour", "bgr24"},
+    {32, "32-bit colour", "bgr0"},
+    {48, "48-bit colour (10-bit samples)", "bgr48le"},
+    {64, "64-bit colour (10-bit samples)", "bgra64le"},
+}};
+
+const ColorModeNames* FindColorMode(int32_t bits) {
+  const auto* mode = std::find_if(kColorModes.begin(), kColorModes.end(),
+                                  [&](const ColorModeNames& m) { return m.bits == bits; });
+  return mode != kColorModes.end() ? mode : nullptr;
+}
+
+struct ClockNames {
+  const char* name;
+  int32_t megahertz;
+};
+// By the clock's number, 0 to 2.
+constexpr std::array<ClockNames, 3> kClocks = {{
+    {"normal (24 MHz)", 24},
+    {"half (12 MHz)", 12},
+    {"high (40 MHz)", 40},
+}};
+
+const ClockNames* FindClock(int32_t clock) {
+  return clock >= 0 && clock < static_cast<int32_t>(kClocks.size()) ? &kClocks[clock] : nullptr;
+}
+
+}  // namespace
+
 const char* ColorModeName(int32_t bits) {
-  switch (bits) {
-    case 8:
-      return "8-bit gray";
-    case 16:
-      return "16-bit gray (10-bit samples)";
-    case 24:
-      return "24-bit colour";
-    case 32:
-      return "32-bit colour";
-    case 48:
-      return "48-bit colour (10-bit samples)";
-    case 64:
-      return "64-bit colour (10-bit samples)";
-    default:
-      return "unknown colour mode";
-  }
+  const ColorModeNames* mode = FindColorMode(bits);
+  return mode != nullptr ? mode->name : "unknown colour mode";
+}
+
+const char* RawPixelFormat(int32_t bits) {
+  const ColorModeNames* mode = FindColorMode(bits);
+  return mode != nullptr ? mode->raw_pixel_format : "unknown";
 }
 
 const char* ClockName(int32_t clock) {
-  switch (clock) {
-    case 0:
-      return "normal (24 MHz)";
-    case 1:
-      return "half (12 MHz)";
-    case 2:
-      return "high (40 MHz)";
-    default:
-      return "unknown";
-  }
+  const ClockNames* names = FindClock(clock);
+  return names != nullptr ? names->name : "unknown";
 }
 
 int32_t ClockMegahertz(int32_t clock) {
-  switch (clock) {
-    case 0:
-      return 24;
-    case 1:
-      return 12;
-    case 2:
-      return 40;
-    default:
-      return 0;
-  }
+  const ClockNames* names = FindClock(clock);
+  return names != nullptr ? names->megahertz : 0;
 }
 
 std::string LibraryVersion() {

@@ -77,26 +77,6 @@ class RawOutput {
   bool owned_ = false;
 };
 
-// ffmpeg's name for the layout of a colour mode's pixels.
-const char* RawPixelFormat(int32_t bits) {
-  switch (bits) {
-    case 8:
-      return "gray";
-    case 16:
-      return "gray10le";
-    case 24:
-      return "bgr24";
-    case 32:
-      return "bgr0";
-    case 48:
-      return "bgr48le";
-    case 64:
-      return "bgra64le";
-    default:
-      return "unknown";
-  }
-}
-
 void PrintLine(std::FILE* out, QuorixHandle h, const QuorixExtStreamStatistics& s,
                const QueueAccount& a, double seconds, bool final_line) {
   int32_t valid = 0;

@@ -25,6 +25,8 @@ struct CaptureOptions {
 void ApplyCaptureOptions(Session& session, const CaptureOptions& options);
 void ApplyColorMode(Session& session, int32_t bits);
 const char* ColorModeName(int32_t bits);
+// ffmpeg's name for the layout of a colour mode's pixels ("bgr24" for 24 bits).
+const char* RawPixelFormat(int32_t bits);
 // "high (40 MHz)" for clock 2, and its frequency.
 const char* ClockName(int32_t clock);
 int32_t ClockMegahertz(int32_t clock);

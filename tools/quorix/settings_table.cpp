@@ -23,50 +23,38 @@ int32_t GetColorMode(QuorixHandle c, int32_t* valid) {
       return code;
   }
 }
-int32_t GetWaitTime(QuorixHandle c, int32_t* valid) {
-  const int32_t ms = Quorix_GetWaitTime(c);
-  *valid = ms >= 0;
-  return ms;
+// A getter that cannot fail: the value is always valid.
+template <int32_t (*Get)(QuorixHandle)>
+int32_t AlwaysValid(QuorixHandle c, int32_t* valid) {
+  *valid = 1;
+  return Get(c);
 }
+// A getter that answers a negative value on failure.
+template <int32_t (*Get)(QuorixHandle)>
+int32_t ValidIfNotNegative(QuorixHandle c, int32_t* valid) {
+  const int32_t value = Get(c);
+  *valid = value >= 0;
+  return value;
+}
+// A switch: the library takes any value, only 0 and 1 mean something.
+template <int32_t (*Set)(QuorixHandle, int32_t)>
+int32_t ZeroOrOne(QuorixHandle c, int32_t v) {
+  return v < 0 || v > 1 ? 0 : Set(c, v);
+}
+// Colour mode, wait time and clock live in the stored video format, which the next camera object
+// loads: a value only set on this one would be gone before the next capture.
+template <int32_t (*Set)(QuorixHandle, int32_t)>
+int32_t ThenSaveVideoFormat(QuorixHandle c, int32_t value) {
+  return Set(c, value) != 0 ? QuorixExt_SaveVideoFormat(c) : 0;
+}
+
 int32_t SetWaitTime(QuorixHandle c, int32_t ms) {
   // A negative pause is refused without an error of its own.
   return ms < 0 ? 0 : Quorix_SetWaitTime(c, ms);
 }
-// Colour mode, wait time and clock live in the stored video format, which the next camera object
-// loads: a value only set on this one would be gone before the next capture.
-int32_t SetWaitTimeStored(QuorixHandle c, int32_t ms) {
-  return SetWaitTime(c, ms) != 0 ? QuorixExt_SaveVideoFormat(c) : 0;
-}
-int32_t SetColorModeStored(QuorixHandle c, int32_t bits) {
-  return Quorix_SetColorMode(c, bits) != 0 ? QuorixExt_SaveVideoFormat(c) : 0;
-}
-int32_t GetClock(QuorixHandle c, int32_t* valid) {
-  // The clock the next capture gives the sensor, not the one it runs at since the last capture.
-  const int32_t clock = QuorixExt_GetClock(c);
-  *valid = clock >= 0;
-  return clock;
-}
 int32_t SetClock(QuorixHandle c, int32_t clock) {
   // The library takes any value; only 0, 1 and 2 mean something.
-  if (clock < 0 || clock > 2) return 0;
-  return Quorix_SetHalfClock(c, clock) != 0 ? QuorixExt_SaveVideoFormat(c) : 0;
-}
-int32_t GetMirrorH(QuorixHandle c, int32_t* valid) {
-  *valid = 1;
-  return Quorix_GetMirrorH(c);
-}
-int32_t GetMirrorV(QuorixHandle c, int32_t* valid) {
-  *valid = 1;
-  return Quorix_GetMirrorV(c);
-}
-int32_t SetMirrorH(QuorixHandle c, int32_t v) {
-  return v < 0 || v > 1 ? 0 : Quorix_SetMirrorH(c, v);
-}
-int32_t SetMirrorV(QuorixHandle c, int32_t v) {
-  return v < 0 || v > 1 ? 0 : Quorix_SetMirrorV(c, v);
-}
-int32_t GetExposureUs(QuorixHandle c, int32_t* valid) {
-  return Quorix_GetRealExposureTime(c, valid);
+  return clock < 0 || clock > 2 ? 0 : Quorix_SetHalfClock(c, clock);
 }
 
 // Defaults are those the library gives a camera with nothing stored.
@@ -90,7 +78,7 @@ const std::array kSettings = {
     Setting{"global-gain", "0 to 1023 (512: unity)", 512, true, Quorix_GetGlobalGain,
             Quorix_SetGlobalGain},
     Setting{"exposure-us", "microseconds at the clock of the next capture (sets shutter)",
-            std::nullopt, true, GetExposureUs, Quorix_SetRealExposureTime},
+            std::nullopt, true, Quorix_GetRealExposureTime, Quorix_SetRealExposureTime},
     Setting{"shutter", "3 to 1070, runs backwards: larger is a shorter exposure", 64, true,
             Quorix_GetExposureTime, Quorix_SetExposureTime},
     Setting{"gray-mode", "0 to 2", 0, true, Quorix_GetGrayMode, Quorix_SetGrayMode},
@@ -108,16 +96,19 @@ const std::array kSettings = {
     Setting{"gray-offset-g2", "-255 to 255", 0, true, Quorix_GetGrayOffsetG2,
             Quorix_SetGrayOffsetG2},
     Setting{"gray-offset-b", "-255 to 255", 0, true, Quorix_GetGrayOffsetB, Quorix_SetGrayOffsetB},
-    Setting{"mirror-h", "0 or 1", 0, true, GetMirrorH, SetMirrorH},
-    Setting{"mirror-v", "0 or 1", 0, true, GetMirrorV, SetMirrorV},
+    Setting{"mirror-h", "0 or 1", 0, true, AlwaysValid<Quorix_GetMirrorH>,
+            ZeroOrOne<Quorix_SetMirrorH>},
+    Setting{"mirror-v", "0 or 1", 0, true, AlwaysValid<Quorix_GetMirrorV>,
+            ZeroOrOne<Quorix_SetMirrorV>},
     Setting{"auto-iris", "0 off, 1 by exposure, 2 by gain", 0, true, Quorix_GetAutoIris,
             Quorix_SetAutoIris},
     Setting{"color-mode", "8, 16, 24, 32, 48 or 64 bits per pixel", std::nullopt, true,
-            GetColorMode, SetColorModeStored},
+            GetColorMode, ThenSaveVideoFormat<Quorix_SetColorMode>},
+    // The clock the next capture gives the sensor, not the one it runs at since the last capture.
     Setting{"clock", "0 normal (24 MHz), 1 half (12 MHz), 2 high (40 MHz)", std::nullopt, true,
-            GetClock, SetClock},
+            ValidIfNotNegative<QuorixExt_GetClock>, ThenSaveVideoFormat<SetClock>},
     Setting{"wait-time", "ms of pause per frame in continuous capture", std::nullopt, true,
-            GetWaitTime, SetWaitTimeStored},
+            ValidIfNotNegative<Quorix_GetWaitTime>, ThenSaveVideoFormat<SetWaitTime>},
 };
 
 }  // namespace
