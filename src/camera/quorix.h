@@ -12,7 +12,7 @@
 #include "QuorixSdk.h"
 #include "camera/capture_modes.h"
 #include "camera/capture_session.h"
-#include "camera/error_history.h"
+#include "camera/error_reporter.h"
 #include "camera/frame_queue.h"
 #include "camera/frame_store.h"
 #include "camera/sensor_control.h"
@@ -80,17 +80,10 @@ class CQuorix : private CaptureSession::Owner {
   int32_t SetAutoIris(int32_t mode);
   int32_t GetAutoIris(int32_t* valid) const;
 
-  // ---- errors ----
-  // Keeps `error` in the history and posts it to the notification window, if there is one.
-  int32_t RecordError(int32_t error);
-  // Posts `error` without recording it, also with no notification window (then to the calling
-  // thread's queue).
-  void PostError(int32_t error) const;
-  // RecordError, then the failure result 0.
-  int32_t Fail(int32_t error) {
-    RecordError(error);
-    return 0;
-  }
+  // ---- errors (ErrorReporter) ----
+  int32_t RecordError(int32_t error) { return errors_.Record(error); }
+  void PostError(int32_t error) const { errors_.Post(error); }
+  int32_t Fail(int32_t error) { return errors_.Fail(error); }
   int32_t GetLastError() { return errors_.Pop(); }
 
   // ---- image pipeline (under the frame lock, which the capture operations hold) ----
@@ -152,7 +145,7 @@ class CQuorix : private CaptureSession::Owner {
   bool IsRecording() const { return recorder_.recording(); }
   const AviRecorder& recorder() const { return recorder_; }
 
-  QuorixWindow notify_window() const { return notify_window_; }
+  QuorixWindow notify_window() const { return errors_.window(); }
   const CSharedSection& shared_section() const { return section_; }
 
   // ---- filter values (identifiers 1 to 28) ----
@@ -361,8 +354,8 @@ class CQuorix : private CaptureSession::Owner {
   SensorControl sensor_{device_, analog, exposure_arithmetic, clock};
   Relaxed<int32_t> frame_order_{static_cast<int32_t>(FrameOrder::kNewest)};
   Relaxed<int32_t> png_compression_{static_cast<int32_t>(PngCompression::kFast)};
-  QuorixWindow notify_window_ = nullptr;
-  ErrorHistory errors_;
+  // The error history and the notification window.
+  ErrorReporter errors_;
   // The image buffers, the conversion workspace and the frame lock.
   FrameStore frames_;
   Mutex config_lock_;  // the configuration list

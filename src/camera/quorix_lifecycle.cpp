@@ -1,7 +1,6 @@
 #include "camera/frame_info_records.h"
 #include "camera/quorix.h"
 #include "device/device_port.h"
-#include "platform/window_messages.h"
 
 namespace quorix {
 
@@ -32,7 +31,7 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
     created = false;
   }
   created = CreateImageBuffers() && created && frame_info_ != nullptr;
-  notify_window_ = notify_window;
+  errors_.SetWindow(notify_window);
   if (!created || !frames_.Complete()) {
     // The device object or one of the image buffers could not be made.
     RecordError(QUORIX_ERR_MEMORY);
@@ -106,20 +105,9 @@ int32_t CQuorix::ReleaseDeviceSlot(int32_t number) {
 
 // The notification window names the owner; a camera object without one still claims visibly.
 uint64_t CQuorix::SlotOwnerValue() const {
-  return notify_window_ != nullptr ? reinterpret_cast<uintptr_t>(notify_window_)
-                                   : CSharedSection::WindowlessOwner(this);
-}
-
-int32_t CQuorix::RecordError(int32_t error) {
-  errors_.Push(error);
-  if (notify_window_ != nullptr) {
-    platform::PostWindowMessage(notify_window_, QUORIX_MSG_ERROR, 0, error);
-  }
-  return 1;
-}
-
-void CQuorix::PostError(int32_t error) const {
-  platform::PostWindowMessage(notify_window_, QUORIX_MSG_ERROR, 0, error);
+  const QuorixWindow window = errors_.window();
+  return window != nullptr ? reinterpret_cast<uintptr_t>(window)
+                           : CSharedSection::WindowlessOwner(this);
 }
 
 }  // namespace quorix
