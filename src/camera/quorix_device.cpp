@@ -30,7 +30,7 @@ void FormatNameW(int32_t ordinal, QuorixWChar* out, size_t length) {
 
 int32_t CQuorix::SetDeviceNumber(int32_t number) {
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  MutexLock control(capture_control_);
+  MutexLock control(control_.lock());
   // The switch frees the frame memory and rewrites the device path that a running capture reads;
   // its slot claim belongs to the running camera.
   if (CaptureRunning()) return Fail(QUORIX_ERR_NOT_READY);
@@ -40,7 +40,7 @@ int32_t CQuorix::SetDeviceNumber(int32_t number) {
   SaveGraySettings(current);
   if (!device_->IsDevicePresent(number)) return Fail(QUORIX_ERR_NOT_PRESENT);
   // The switch resets the frame geometry and memory: the next capture prepares again.
-  prepared_ = PreparedCapture{};
+  control_.ForgetPreparation();
   if (device_->SelectDeviceAndInit(number) != kDeviceOk) return Fail(QUORIX_ERR_NOT_PRESENT);
   LoadAnalogSettings(number);
   LoadFilterSettings(number);
@@ -56,7 +56,7 @@ int32_t CQuorix::SetDeviceNumber(int32_t number) {
 }
 
 int32_t CQuorix::EnumDevice(char* entries) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   if (entries == nullptr) return Fail(QUORIX_ERR_INVALID_ARGUMENT);
   int32_t found = 0;
@@ -74,7 +74,7 @@ int32_t CQuorix::EnumDevice(char* entries) {
 }
 
 int32_t CQuorix::EnumDeviceW(QuorixWChar* entries) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   if (entries == nullptr) return Fail(QUORIX_ERR_INVALID_ARGUMENT);
   int32_t found = 0;
@@ -101,14 +101,14 @@ int32_t CQuorix::AdmitDeviceName(int32_t number, bool has_name, int32_t length) 
 }
 
 int32_t CQuorix::GetDeviceName(int32_t number, char* name, int32_t length) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (AdmitDeviceName(number, name != nullptr, length) != 1) return 0;
   FormatName(number + 1, name, static_cast<size_t>(length));
   return 1;
 }
 
 int32_t CQuorix::GetDeviceNameW(int32_t number, QuorixWChar* name, int32_t length) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (AdmitDeviceName(number, name != nullptr, length) != 1) return 0;
   FormatNameW(number + 1, name, static_cast<size_t>(length));
   return 1;
@@ -130,7 +130,7 @@ int32_t CQuorix::GetCameraInfo(QuorixCameraInfo* info) {
 }
 
 int32_t CQuorix::ReadRegister(uint8_t reg, int32_t* valid) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (valid != nullptr) *valid = 0;
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   uint32_t value = 0;
@@ -140,7 +140,7 @@ int32_t CQuorix::ReadRegister(uint8_t reg, int32_t* valid) {
 }
 
 int32_t CQuorix::WriteRegister(uint8_t reg, uint32_t value) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   if (!device_->WriteSensorRegister(reg, value)) {
     return Fail(QUORIX_ERR_DEVICE_REQUEST);
@@ -149,7 +149,7 @@ int32_t CQuorix::WriteRegister(uint8_t reg, uint32_t value) {
 }
 
 int32_t CQuorix::ReadSromId(int32_t index, int32_t* valid) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (valid != nullptr) *valid = 0;
   uint8_t value = 0;
   if (!device_ || !device_->ReadSromId(index, value)) {
@@ -161,7 +161,7 @@ int32_t CQuorix::ReadSromId(int32_t index, int32_t* valid) {
 }
 
 int32_t CQuorix::WriteSromId(int32_t index, int32_t value) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (!device_ || !device_->WriteSromId(index, static_cast<uint8_t>(value))) {
     PostError(QUORIX_ERR_NOT_READY);
     return 0;
@@ -170,7 +170,7 @@ int32_t CQuorix::WriteSromId(int32_t index, int32_t value) {
 }
 
 int32_t CQuorix::GetIOPort(uint8_t* port) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (!device_) {
     PostError(QUORIX_ERR_NOT_READY);
     return 0;
@@ -184,7 +184,7 @@ int32_t CQuorix::GetIOPort(uint8_t* port) {
 }
 
 int32_t CQuorix::SetIOPort(int32_t value) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (!device_) {
     PostError(QUORIX_ERR_NOT_READY);
     return 0;

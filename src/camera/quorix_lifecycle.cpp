@@ -1,10 +1,9 @@
-#include "camera/frame_info_records.h"
 #include "camera/quorix.h"
 #include "device/device_port.h"
 
 namespace quorix {
 
-CQuorix::CQuorix() : frame_info_(AcquireFrameInfoRecord()) {}
+CQuorix::CQuorix() = default;
 
 CQuorix::~CQuorix() {
   if (device_) {
@@ -16,7 +15,6 @@ CQuorix::~CQuorix() {
   Close();  // also releases the slot a capture claimed
   device_.reset();
   section_.CloseSection();
-  ReleaseFrameInfoRecord(frame_info_);
 }
 
 int32_t CQuorix::Initialize(QuorixWindow notify_window) {
@@ -30,7 +28,7 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   } catch (const std::bad_alloc&) {
     created = false;
   }
-  created = CreateImageBuffers() && created && frame_info_ != nullptr;
+  created = CreateImageBuffers() && created && capture_.has_frame_record();
   errors_.SetWindow(notify_window);
   if (!created || !frames_.Complete()) {
     // The device object or one of the image buffers could not be made.
@@ -53,20 +51,6 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   LoadAnalogSettings(device_number);
   sensor_.SendAnalogSettings(SensorControl::Order::kGainFirst);
   LoadVideoFormat();
-  return 1;
-}
-
-int32_t CQuorix::Close() {
-  MutexLock control(capture_control_);
-  return CloseLocked();
-}
-
-int32_t CQuorix::CloseLocked() {
-  // The capture thread draws into the window: stop it before the window goes.
-  StopPreviewLocked();
-  ClosePreviewWindow();
-  image_ready = 0;
-  if (device_) device_->CloseCaptureHandle();
   return 1;
 }
 

@@ -28,7 +28,7 @@ int32_t CQuorix::SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  MutexLock control(capture_control_);
+  MutexLock control(control_.lock());
   preview_parent_ = parent;
   preview_x = x;
   preview_y = y;
@@ -118,23 +118,24 @@ void CQuorix::SizePreviewBuffer(int32_t mode) {
   }
 }
 
-int32_t CQuorix::DrawPreview() {
+void CQuorix::DrawPreview(FrameStore& frames) {
   const int32_t mode = image_color_mode();
-  CImageBuffer* picture = MakePreviewPicture(mode, frames_.buffers());
-  if (!platform::IsWindowShown(preview_window_)) return 0;
+  CImageBuffer* picture = MakePreviewPicture(mode, frames.buffers());
+  if (!platform::IsWindowShown(preview_window_)) return;
   int32_t width = 0, height = 0;
   platform::WindowClientSize(preview_window_, width, height);
-  if (width <= 0 || height <= 0 || preview_context_ == nullptr) return 1;
-  const PreviewPlan plan = PlanPreview(mode, picture, width, height, frames_.buffers());
+  if (width <= 0 || height <= 0 || preview_context_ == nullptr) return;
+  const PreviewPlan plan = PlanPreview(mode, picture, width, height, frames.buffers());
   switch (plan.how) {
     case PreviewDraw::kStretchFlipped:
-      return platform::DrawPictureTurnedOver(preview_context_, PictureOf(*plan.source)) ? 1 : 0;
+      platform::DrawPictureTurnedOver(preview_context_, PictureOf(*plan.source));
+      break;
     case PreviewDraw::kCopy:
-      return platform::DrawPicture(preview_context_, PictureOf(*plan.source)) ? 1 : 0;
+      platform::DrawPicture(preview_context_, PictureOf(*plan.source));
+      break;
     case PreviewDraw::kNothing:
       break;
   }
-  return 1;
 }
 
 }  // namespace quorix
