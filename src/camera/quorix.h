@@ -21,16 +21,17 @@
 #include "camera/shared_section.h"
 #include "common/mutex.h"
 #include "common/relaxed.h"
-#include "device/quorix_m41_sdk.h"
 #include "output/avi_recorder.h"
-#include "output/image_writers.h"
 #include "settings/camera_settings.h"
 #include "settings/open_dialogs.h"
-#include "settings/property_dialogs.h"
 
 namespace quorix {
 
 class CImageBuffer;
+class CQuorixM41TQPLDSdk;
+class PropertyDialogs;
+enum class FrameOrder : int32_t;
+enum class PngCompression : int32_t;
 
 class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
  public:
@@ -288,8 +289,9 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   std::unique_ptr<CQuorixM41TQPLDSdk> device_;
   // Programs device_ with the analog values; owns the analog lock.
   SensorControl sensor_{device_, analog, exposure_arithmetic, clock};
-  RelaxedInt frame_order_{static_cast<int32_t>(FrameOrder::kNewest)};
-  Relaxed<int32_t> png_compression_{static_cast<int32_t>(PngCompression::kFast)};
+  // A FrameOrder and a PngCompression, set by the constructor.
+  RelaxedInt frame_order_;
+  RelaxedInt png_compression_;
   // The error history and the notification window.
   ErrorReporter errors_;
   // The image buffers, the conversion workspace and the frame lock.
@@ -298,7 +300,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   std::vector<std::pair<int32_t, int32_t>> config_list_ GUARDED_BY(config_lock_);
   // The property dialogs open on this camera, which the capture thread refreshes.
   OpenDialogs open_dialogs_;
-  PropertyDialogs* property_dialogs_ = &SystemPropertyDialogs();
+  PropertyDialogs* property_dialogs_;  // this build's own unless a test scripts them
   // Its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;
   // Before the capture session: the capture thread fills its buffers until it ends.

@@ -1,4 +1,5 @@
 #include "camera/quorix.h"
+#include "device/quorix_m41_sdk.h"
 #include "settings/settings_persistence.h"
 
 namespace quorix {

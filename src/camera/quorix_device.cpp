@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "camera/quorix.h"
+#include "device/quorix_m41_sdk.h"
 
 namespace quorix {
 namespace {

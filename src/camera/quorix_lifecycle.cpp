@@ -1,9 +1,15 @@
 #include "camera/quorix.h"
 #include "device/device_port.h"
+#include "device/quorix_m41_sdk.h"
+#include "output/image_writers.h"
+#include "settings/property_dialogs.h"
 
 namespace quorix {
 
-CQuorix::CQuorix() = default;
+CQuorix::CQuorix()
+    : frame_order_(static_cast<int32_t>(FrameOrder::kNewest)),
+      png_compression_(static_cast<int32_t>(PngCompression::kFast)),
+      property_dialogs_(&SystemPropertyDialogs()) {}
 
 CQuorix::~CQuorix() {
   if (device_) {

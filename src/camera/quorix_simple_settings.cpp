@@ -2,6 +2,7 @@
 // mirrors, the automatic exposure mode and the exposure time.
 #include "camera/capture_modes.h"
 #include "camera/quorix.h"
+#include "device/quorix_m41_sdk.h"
 
 namespace quorix {
 
