@@ -3,6 +3,7 @@
 #include "camera/capture_session.h"
 #include "camera/error_reporter.h"
 #include "camera/frame_queue.h"
+#include "camera/preview_window.h"
 #include "camera/sensor_control.h"
 #include "camera/shared_section.h"
 #include "device/device_port.h"
@@ -22,7 +23,8 @@ constexpr int32_t kInOrderRingFrames = 8;
 CaptureControl::CaptureControl(Camera& camera, const std::unique_ptr<CQuorixM41TQPLDSdk>& device,
                                CaptureSettings& settings, FrameStore& frames,
                                CaptureSession& session, FrameQueue& queue, SensorControl& sensor,
-                               const CSharedSection& section, ErrorReporter& errors)
+                               PreviewWindow& preview, const CSharedSection& section,
+                               ErrorReporter& errors)
     : camera_(camera),
       device_(device),
       settings_(settings),
@@ -30,6 +32,7 @@ CaptureControl::CaptureControl(Camera& camera, const std::unique_ptr<CQuorixM41T
       session_(session),
       queue_(queue),
       sensor_(sensor),
+      preview_(preview),
       section_(section),
       errors_(errors) {}
 
@@ -85,7 +88,7 @@ int32_t CaptureControl::PrepareCapture() {
   sensor.SetTriggerMode(0);
   sensor_.SendAnalogSettings(SensorControl::Order::kMirrorsFirst);
   sensor_.RealExposureMicroseconds();  // the exposure arithmetic the Analog dialog shows
-  camera_.SizePreviewBuffer(mode);
+  preview_.SizeBuffer(mode);
   prepared_ = PreparedCapture{mode, size.width, size.height};
   return 1;
 }
@@ -207,7 +210,7 @@ int32_t CaptureControl::Close() {
 int32_t CaptureControl::CloseLocked() {
   // The capture thread draws into the window: stop it before the window goes.
   StopPreviewLocked();
-  camera_.ClosePreviewWindow();
+  preview_.Close();
   settings_.image_ready = 0;
   if (device_) device_->CloseCaptureHandle();
   return 1;
@@ -235,7 +238,7 @@ int32_t CaptureControl::CallBackPreview(QuorixWindow window, uint8_t* buffer, in
 }
 
 int32_t CaptureControl::StartPreviewWithWindow() {
-  if (!camera_.OpenPreviewWindow()) return 0;
+  if (!preview_.Open()) return 0;
   if (!StartPreviewLocked()) {
     CloseLocked();
     errors_.Record(QUORIX_ERR_TRANSFER);
@@ -247,7 +250,7 @@ int32_t CaptureControl::StartPreviewWithWindow() {
 int32_t CaptureControl::StartForRecording(bool with_window) {
   // A recording takes the frames itself: no copies, no frame messages.
   SetTarget(nullptr, nullptr, 0, 0);
-  if (with_window && !camera_.OpenPreviewWindow()) return 0;
+  if (with_window && !preview_.Open()) return 0;
   if (!StartPreviewLocked()) {
     CloseLocked();
     errors_.Record(QUORIX_ERR_FILE);
@@ -261,7 +264,7 @@ int32_t CaptureControl::Trigger(QuorixWindow window, uint8_t* buffer, int32_t si
   MutexLock control(lock_);
   if (!Admits(CaptureOperation::kTrigger)) return 0;
   SetTarget(window, buffer, size, top_down_rows);
-  if (!camera_.OpenPreviewWindow()) return 0;
+  if (!preview_.Open()) return 0;
   if (!PrepareCapture()) {
     CloseLocked();
     errors_.Record(QUORIX_ERR_NOT_READY);

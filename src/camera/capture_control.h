@@ -19,20 +19,16 @@ class CQuorixM41TQPLDSdk;
 class CSharedSection;
 class ErrorReporter;
 class FrameQueue;
+class PreviewWindow;
 class SensorControl;
 
 class CaptureControl {
  public:
-  // What capture control needs of the camera object: the capture window's check, the preview
-  // window, and the image pipeline and outputs it shares with the capture thread.
+  // What capture control needs of the camera object: the capture window's check, and the image
+  // pipeline and outputs it shares with the capture thread.
   class Camera {
    public:
     virtual int32_t CheckCaptureWindow() const = 0;
-    // Opens the preview window a start draws into, unless capture runs or none is wanted; 0
-    // after recording error 7.
-    virtual int32_t OpenPreviewWindow() = 0;
-    virtual void ClosePreviewWindow() = 0;
-    virtual void SizePreviewBuffer(int32_t mode) = 0;
     virtual void ConvertFrame(FrameStore& frames, int32_t mode) REQUIRES(frames.lock()) = 0;
     virtual void FinishCaptureOutputs() = 0;
 
@@ -43,8 +39,8 @@ class CaptureControl {
   // `device` may be null until the camera object is initialised: every operation checks it.
   CaptureControl(Camera& camera, const std::unique_ptr<CQuorixM41TQPLDSdk>& device,
                  CaptureSettings& settings, FrameStore& frames, CaptureSession& session,
-                 FrameQueue& queue, SensorControl& sensor, const CSharedSection& section,
-                 ErrorReporter& errors);
+                 FrameQueue& queue, SensorControl& sensor, PreviewWindow& preview,
+                 const CSharedSection& section, ErrorReporter& errors);
   CaptureControl(const CaptureControl&) = delete;
   CaptureControl& operator=(const CaptureControl&) = delete;
 
@@ -121,6 +117,7 @@ class CaptureControl {
   CaptureSession& session_;
   FrameQueue& queue_;
   SensorControl& sensor_;
+  PreviewWindow& preview_;
   const CSharedSection& section_;
   ErrorReporter& errors_;
 

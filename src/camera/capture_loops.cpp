@@ -3,6 +3,7 @@
 #include "camera/capture_session.h"
 #include "camera/frame_copy.h"
 #include "camera/frame_store.h"
+#include "camera/preview_window.h"
 #include "device/quorix_m41_sdk.h"
 #include "image/image_buffer.h"
 #include "platform/clock.h"
@@ -67,7 +68,7 @@ void CaptureSession::PreviewLoop(const PreparedCapture& run) {
     }
     UpdateFrameRate();
     const bool delivered = FinishFrame(run, settings_.frame_rate, stamp);
-    if (delivered) owner_.DrawPreview(frames_);
+    if (delivered) preview_.Draw(frames_, run.color_mode);
     frame.Unlock();
     if (delivered) PostFrameReady();
   }
@@ -114,7 +115,7 @@ void CaptureSession::TriggerLoop(const PreparedCapture& run) {
     }
     if (!FinishFrame(run, 0, sensor.captured_stamp())) continue;
     PostFrameReady();
-    owner_.DrawPreview(frames_);
+    preview_.Draw(frames_, run.color_mode);
   }
 }
 

@@ -9,12 +9,13 @@
 namespace quorix {
 
 CaptureSession::CaptureSession(Owner& owner, const std::unique_ptr<CQuorixM41TQPLDSdk>& device,
-                               FrameStore& frames, FrameQueue& queue, ErrorReporter& errors,
-                               const CaptureSettings& settings)
+                               FrameStore& frames, FrameQueue& queue, PreviewWindow& preview,
+                               ErrorReporter& errors, const CaptureSettings& settings)
     : owner_(owner),
       device_(device),
       frames_(frames),
       queue_(queue),
+      preview_(preview),
       errors_(errors),
       settings_(settings),
       frame_info_(AcquireFrameInfoRecord()) {}

@@ -25,6 +25,7 @@ namespace quorix {
 class CImageBuffer;
 class CQuorixM41TQPLDSdk;
 class ErrorReporter;
+class PreviewWindow;
 struct FrameStamp;
 
 class CaptureSession {
@@ -40,8 +41,6 @@ class CaptureSession {
     virtual void ConvertFrame(FrameStore& frames, int32_t mode) REQUIRES(frames.lock()) = 0;
     // A new finished image is there (the recorder's new-frame flag).
     virtual void NotifyRecorder() = 0;
-    // The finished image into the preview window, if there is one.
-    virtual void DrawPreview(FrameStore& frames) REQUIRES(frames.lock()) = 0;
 
    protected:
     ~Owner() = default;
@@ -51,8 +50,8 @@ class CaptureSession {
 
   // `device` may be null until the camera object is initialised; no run starts without it.
   CaptureSession(Owner& owner, const std::unique_ptr<CQuorixM41TQPLDSdk>& device,
-                 FrameStore& frames, FrameQueue& queue, ErrorReporter& errors,
-                 const CaptureSettings& settings);
+                 FrameStore& frames, FrameQueue& queue, PreviewWindow& preview,
+                 ErrorReporter& errors, const CaptureSettings& settings);
   ~CaptureSession();
   CaptureSession(const CaptureSession&) = delete;
   CaptureSession& operator=(const CaptureSession&) = delete;
@@ -140,6 +139,7 @@ class CaptureSession {
   const std::unique_ptr<CQuorixM41TQPLDSdk>& device_;
   FrameStore& frames_;
   FrameQueue& queue_;
+  PreviewWindow& preview_;
   ErrorReporter& errors_;
   const CaptureSettings& settings_;
 

@@ -17,6 +17,7 @@
 #include "camera/error_reporter.h"
 #include "camera/frame_queue.h"
 #include "camera/frame_store.h"
+#include "camera/preview_window.h"
 #include "camera/sensor_control.h"
 #include "camera/shared_section.h"
 #include "common/mutex.h"
@@ -226,7 +227,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // ---- preview window ----
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
                            int32_t height);
-  QuorixWindow preview_window() const { return preview_window_; }
+  QuorixWindow preview_window() const { return preview_.window(); }
 
   // ---- settings that the exports and the capture thread share ----
   SizeRecord capture_window;
@@ -257,16 +258,6 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // The one place where a capture's end reaches the recording: on a stop and on a loss.
   void FinishCaptureOutputs() override { StopRecording(); }
   void ConvertFrame(FrameStore& frames, int32_t mode) override REQUIRES(frames.lock());
-  void DrawPreview(FrameStore& frames) override REQUIRES(frames.lock());
-  int32_t OpenPreviewWindow() override;
-  void ClosePreviewWindow() override;
-  void SizePreviewBuffer(int32_t mode) override EXCLUDES(frames_.lock());
-  QuorixWindow CreatePreviewWindow();
-
-  QuorixWindow preview_parent_ = nullptr;
-  QuorixWindow preview_window_ = nullptr;
-  void* preview_context_ = nullptr;
-  std::string window_class_name_;
 
   // Capture window helpers: the full sensor after an invalid window (the buffer count stays), and
   // sending the window to the sensor.
@@ -309,11 +300,15 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   CaptureSettings capture_settings_{capture_window, color_mode,   sub_sample,   wait_time_ms,
                                     clock,          frame_order_, capture_mode, trigger_timeout_ms,
                                     image_ready,    frame_rate};
+  // The window that capture draws into; it goes after the capture thread has ended.
+  PreviewWindow preview_{
+      {preview_x, preview_y, preview_width, preview_height}, capture_settings_, frames_, errors_};
   // Its thread runs the capture loops over everything above, so it ends before they go.
-  CaptureSession capture_{*this, device_, frames_, frame_queue_, errors_, capture_settings_};
+  CaptureSession capture_{*this,    device_, frames_,          frame_queue_,
+                          preview_, errors_, capture_settings_};
   // Admission, preparation, starts and stops; the capture control lock.
-  CaptureControl control_{*this,        device_, capture_settings_, frames_, capture_,
-                          frame_queue_, sensor_, section_,          errors_};
+  CaptureControl control_{*this,        device_, capture_settings_, frames_,  capture_,
+                          frame_queue_, sensor_, preview_,          section_, errors_};
 };
 
 }  // namespace quorix

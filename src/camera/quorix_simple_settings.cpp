@@ -1,5 +1,5 @@
 // Settings the exports set and read directly: colour mode, sub-sampling, wait time, clock,
-// mirrors, the automatic exposure mode and the exposure time.
+// mirrors, the automatic exposure mode, the exposure time and the preview window's placement.
 #include "camera/capture_modes.h"
 #include "camera/quorix.h"
 #include "device/quorix_m41_sdk.h"
@@ -100,6 +100,14 @@ int32_t CQuorix::SetRealExposureTime(int32_t microseconds) {
 int32_t CQuorix::GetAutoIris(int32_t* valid) const {
   if (valid != nullptr) *valid = 1;
   return analog.auto_iris;
+}
+
+int32_t CQuorix::SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
+                                  int32_t height) {
+  if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
+  MutexLock control(control_.lock());  // a start opens the window under it
+  preview_.Place(parent, x, y, width, height);
+  return 1;
 }
 
 }  // namespace quorix
