@@ -1,7 +1,6 @@
 // The camera object behind one handle: settings, owned device and image objects, error history.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "camera/capture_modes.h"
 #include "camera/capture_session.h"
 #include "camera/capture_settings.h"
+#include "camera/device_requests.h"
 #include "camera/error_reporter.h"
 #include "camera/frame_queue.h"
 #include "camera/frame_store.h"
@@ -54,19 +54,23 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   int32_t ReleaseDeviceSlot(int32_t number);
   uint64_t SlotOwnerValue() const;
 
-  // ---- devices (quorix_device.cpp) ----
+  // ---- devices (DeviceRequests; the switch of device number in quorix_device.cpp) ----
   int32_t SetDeviceNumber(int32_t number);
-  int32_t EnumDevice(char* entries);          // 256-byte entries
-  int32_t EnumDeviceW(QuorixWChar* entries);  // 512-byte entries
-  int32_t GetDeviceName(int32_t number, char* name, int32_t length);
-  int32_t GetDeviceNameW(int32_t number, QuorixWChar* name, int32_t length);
-  int32_t GetCameraInfo(QuorixCameraInfo* info);
-  int32_t ReadRegister(uint8_t reg, int32_t* valid);
-  int32_t WriteRegister(uint8_t reg, uint32_t value);
-  int32_t ReadSromId(int32_t index, int32_t* valid);
-  int32_t WriteSromId(int32_t index, int32_t value);
-  int32_t GetIOPort(uint8_t* port);
-  int32_t SetIOPort(int32_t value);
+  int32_t EnumDevice(char* entries) { return devices_.EnumDevice(entries); }
+  int32_t EnumDeviceW(QuorixWChar* entries) { return devices_.EnumDeviceW(entries); }
+  int32_t GetDeviceName(int32_t number, char* name, int32_t length) {
+    return devices_.GetDeviceName(number, name, length);
+  }
+  int32_t GetDeviceNameW(int32_t number, QuorixWChar* name, int32_t length) {
+    return devices_.GetDeviceNameW(number, name, length);
+  }
+  int32_t GetCameraInfo(QuorixCameraInfo* info) { return devices_.GetCameraInfo(info); }
+  int32_t ReadRegister(uint8_t reg, int32_t* valid) { return devices_.ReadRegister(reg, valid); }
+  int32_t WriteRegister(uint8_t reg, uint32_t value) { return devices_.WriteRegister(reg, value); }
+  int32_t ReadSromId(int32_t index, int32_t* valid) { return devices_.ReadSromId(index, valid); }
+  int32_t WriteSromId(int32_t index, int32_t value) { return devices_.WriteSromId(index, value); }
+  int32_t GetIOPort(uint8_t* port) { return devices_.GetIOPort(port); }
+  int32_t SetIOPort(int32_t value) { return devices_.SetIOPort(value); }
 
   // ---- simple settings (quorix_simple_settings.cpp) ----
   int32_t SetColorMode(int32_t bits);
@@ -248,10 +252,6 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   ExposureArithmetic exposure_arithmetic;
 
  private:
-  // The checks GetDeviceName and GetDeviceNameW share: 1 when camera `number` may be named into a
-  // buffer of `length` characters (`name` not null), else the recorded error's 0.
-  int32_t AdmitDeviceName(int32_t number, bool has_name, int32_t length) REQUIRES(control_.lock());
-
   // ---- CaptureSession::Owner and CaptureControl::Camera ----
   bool ClaimSlot(int32_t instance) override { return ClaimDeviceSlot(instance) != 0; }
   void ReleaseSlot(int32_t instance) override { ReleaseDeviceSlot(instance); }
@@ -309,6 +309,8 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // Admission, preparation, starts and stops; the capture control lock.
   CaptureControl control_{*this,        device_, capture_settings_, frames_,  capture_,
                           frame_queue_, sensor_, preview_,          section_, errors_};
+  // Requests to the device from application threads, under the capture control lock.
+  DeviceRequests devices_{device_, control_, errors_};
 };
 
 }  // namespace quorix
