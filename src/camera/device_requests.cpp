@@ -23,7 +23,7 @@ void FormatName(int32_t ordinal, char* out, size_t length) {
 }
 
 // The display name is ASCII, so the wide form is the same characters widened.
-void FormatNameW(int32_t ordinal, QuorixWChar* out, size_t length) {
+void FormatName(int32_t ordinal, QuorixWChar* out, size_t length) {
   char narrow[64];
   FormatName(ordinal, narrow, sizeof narrow);
   size_t i = 0;
@@ -33,39 +33,31 @@ void FormatNameW(int32_t ordinal, QuorixWChar* out, size_t length) {
 
 }  // namespace
 
-int32_t DeviceRequests::EnumDevice(char* entries) {
+// The names of the cameras present into entries of `entry_units` characters, the first
+// kMinimumEntries at least emptied; the narrow form asks the driver again before each entry.
+template <typename Char>
+int32_t DeviceRequests::ListDevices(Char* entries, int32_t entry_units, bool enumerate_each) {
   MutexLock control(control_.lock());  // device requests in one order with capture
   if (!device_) return errors_.Fail(QUORIX_ERR_NOT_READY);
   if (entries == nullptr) return errors_.Fail(QUORIX_ERR_INVALID_ARGUMENT);
   int32_t found = 0;
   for (int32_t index = 0; index < device_->GetMaxDevices(); ++index) {
-    device_->EnumerateDevices();  // cameras come and go: ask again for each entry
+    if (enumerate_each) device_->EnumerateDevices();  // cameras come and go
     if (device_->IsDevicePresent(index)) {
-      FormatName(found + 1, entries + found * kNameEntryBytes, kNameEntryBytes);
+      FormatName(found + 1, entries + found * entry_units, static_cast<size_t>(entry_units));
       ++found;
     }
   }
-  for (int32_t entry = found; entry < kMinimumEntries; ++entry) {
-    entries[entry * kNameEntryBytes] = '\0';
-  }
+  for (int32_t entry = found; entry < kMinimumEntries; ++entry) entries[entry * entry_units] = 0;
   return found;
 }
 
+int32_t DeviceRequests::EnumDevice(char* entries) {
+  return ListDevices(entries, kNameEntryBytes, true);
+}
+
 int32_t DeviceRequests::EnumDeviceW(QuorixWChar* entries) {
-  MutexLock control(control_.lock());  // device requests in one order with capture
-  if (!device_) return errors_.Fail(QUORIX_ERR_NOT_READY);
-  if (entries == nullptr) return errors_.Fail(QUORIX_ERR_INVALID_ARGUMENT);
-  int32_t found = 0;
-  for (int32_t index = 0; index < device_->GetMaxDevices(); ++index) {
-    if (device_->IsDevicePresent(index)) {
-      FormatNameW(found + 1, entries + found * kNameEntryUnits, kNameEntryUnits);
-      ++found;
-    }
-  }
-  for (int32_t entry = found; entry < kMinimumEntries; ++entry) {
-    entries[entry * kNameEntryUnits] = 0;
-  }
-  return found;
+  return ListDevices(entries, kNameEntryUnits, false);
 }
 
 int32_t DeviceRequests::AdmitDeviceName(int32_t number, bool has_name, int32_t length) {
@@ -88,7 +80,7 @@ int32_t DeviceRequests::GetDeviceName(int32_t number, char* name, int32_t length
 int32_t DeviceRequests::GetDeviceNameW(int32_t number, QuorixWChar* name, int32_t length) {
   MutexLock control(control_.lock());  // device requests in one order with capture
   if (AdmitDeviceName(number, name != nullptr, length) != 1) return 0;
-  FormatNameW(number + 1, name, static_cast<size_t>(length));
+  FormatName(number + 1, name, static_cast<size_t>(length));
   return 1;
 }
 

@@ -42,6 +42,9 @@ class DeviceRequests {
   // The checks GetDeviceName and GetDeviceNameW share: 1 when camera `number` may be named into a
   // buffer of `length` characters (`name` not null), else the recorded error's 0.
   int32_t AdmitDeviceName(int32_t number, bool has_name, int32_t length) REQUIRES(control_.lock());
+  template <typename Char>
+  int32_t ListDevices(Char* entries, int32_t entry_units, bool enumerate_each)
+      EXCLUDES(control_.lock());
 
   const std::unique_ptr<CQuorixM41TQPLDSdk>& device_;
   CaptureControl& control_;
