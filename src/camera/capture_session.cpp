@@ -1,16 +1,43 @@
 #include "camera/capture_session.h"
 
 #include <system_error>
-#include <utility>
+
+#include "camera/error_reporter.h"
+#include "camera/frame_info_records.h"
+#include "platform/clock.h"
 
 namespace quorix {
+
+CaptureSession::CaptureSession(Owner& owner, const std::unique_ptr<CQuorixM41TQPLDSdk>& device,
+                               FrameStore& frames, FrameQueue& queue, PreviewWindow& preview,
+                               ErrorReporter& errors, const CaptureSettings& settings)
+    : owner_(owner),
+      device_(device),
+      frames_(frames),
+      queue_(queue),
+      preview_(preview),
+      errors_(errors),
+      settings_(settings),
+      frame_info_(AcquireFrameInfoRecord()) {}
 
 CaptureSession::~CaptureSession() {
   RequestStop();
   Join();
+  ReleaseFrameInfoRecord(frame_info_);
 }
 
-bool CaptureSession::Start(std::function<void()> loop) {
+bool CaptureSession::StartContinuous(const PreparedCapture& run) {
+  frame_counter_ = 0;
+  rate_window_start_ = platform::TickCountMs();
+  settings_.frame_rate = 0;
+  return Start(Loop::kContinuous, run);
+}
+
+bool CaptureSession::StartTrigger(const PreparedCapture& run) {
+  return Start(Loop::kTrigger, run);
+}
+
+bool CaptureSession::Start(Loop loop, const PreparedCapture& run) {
   Join();
   {
     MutexLock lock(mutex_);
@@ -20,7 +47,13 @@ bool CaptureSession::Start(std::function<void()> loop) {
   statistics_.Reset();
   ended_by_itself_ = false;
   try {
-    thread_ = std::thread(std::move(loop));
+    thread_ = std::thread([this, loop, run] {
+      if (loop == Loop::kContinuous) {
+        PreviewLoop(run);
+      } else {
+        TriggerLoop(run);
+      }
+    });
   } catch (const std::system_error&) {
     MutexLock lock(mutex_);
     run_flag_.store(kStopped, std::memory_order_release);
@@ -80,7 +113,9 @@ void CaptureSession::EndByItself(int32_t error) {
     ended_by_itself_ = true;
   }
   run_changed_.notify_all();
-  owner_.ReportCaptureEnd(error);
+  errors_.Record(error);  // first: the history holds it when the frame message arrives
+  PostFrameError(error);
+  queue_.EndRun(QUORIX_EXT_ERR_CAMERA_LOST);
   owner_.FinishCaptureOutputs();
 }
 

@@ -1,7 +1,6 @@
 // The camera object behind one handle: settings, owned device and image objects, error history.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,27 +9,32 @@
 #include <vector>
 
 #include "QuorixSdk.h"
+#include "camera/capture_control.h"
 #include "camera/capture_modes.h"
 #include "camera/capture_session.h"
-#include "camera/error_history.h"
+#include "camera/capture_settings.h"
+#include "camera/device_requests.h"
+#include "camera/error_reporter.h"
 #include "camera/frame_queue.h"
 #include "camera/frame_store.h"
+#include "camera/preview_window.h"
 #include "camera/sensor_control.h"
 #include "camera/shared_section.h"
 #include "common/mutex.h"
 #include "common/relaxed.h"
-#include "device/quorix_m41_sdk.h"
 #include "output/avi_recorder.h"
-#include "output/image_writers.h"
 #include "settings/camera_settings.h"
 #include "settings/open_dialogs.h"
-#include "settings/property_dialogs.h"
 
 namespace quorix {
 
 class CImageBuffer;
+class CQuorixM41TQPLDSdk;
+class PropertyDialogs;
+enum class FrameOrder : int32_t;
+enum class PngCompression : int32_t;
 
-class CQuorix : private CaptureSession::Owner {
+class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
  public:
   static constexpr const char* kLibraryFileName = "QuorixSdk_M41RZ_PLD.dll";
   static constexpr int32_t kSensorWidth = 1360;
@@ -43,26 +47,30 @@ class CQuorix : private CaptureSession::Owner {
 
   // ---- lifecycle ----
   int32_t Initialize(QuorixWindow notify_window);
-  int32_t Close() EXCLUDES(capture_control_);
-  int32_t CheckCaptureWindow() const;
+  int32_t Close() EXCLUDES(control_.lock()) { return control_.Close(); }
+  int32_t CheckCaptureWindow() const override;
   // 1 when this object now holds the slot; 0 when another holds it or there is no such slot.
   int32_t ClaimDeviceSlot(int32_t number);
   int32_t ReleaseDeviceSlot(int32_t number);
   uint64_t SlotOwnerValue() const;
 
-  // ---- devices (quorix_device.cpp) ----
+  // ---- devices (DeviceRequests; the switch of device number in quorix_device.cpp) ----
   int32_t SetDeviceNumber(int32_t number);
-  int32_t EnumDevice(char* entries);          // 256-byte entries
-  int32_t EnumDeviceW(QuorixWChar* entries);  // 512-byte entries
-  int32_t GetDeviceName(int32_t number, char* name, int32_t length);
-  int32_t GetDeviceNameW(int32_t number, QuorixWChar* name, int32_t length);
-  int32_t GetCameraInfo(QuorixCameraInfo* info);
-  int32_t ReadRegister(uint8_t reg, int32_t* valid);
-  int32_t WriteRegister(uint8_t reg, uint32_t value);
-  int32_t ReadSromId(int32_t index, int32_t* valid);
-  int32_t WriteSromId(int32_t index, int32_t value);
-  int32_t GetIOPort(uint8_t* port);
-  int32_t SetIOPort(int32_t value);
+  int32_t EnumDevice(char* entries) { return devices_.EnumDevice(entries); }
+  int32_t EnumDeviceW(QuorixWChar* entries) { return devices_.EnumDeviceW(entries); }
+  int32_t GetDeviceName(int32_t number, char* name, int32_t length) {
+    return devices_.GetDeviceName(number, name, length);
+  }
+  int32_t GetDeviceNameW(int32_t number, QuorixWChar* name, int32_t length) {
+    return devices_.GetDeviceNameW(number, name, length);
+  }
+  int32_t GetCameraInfo(QuorixCameraInfo* info) { return devices_.GetCameraInfo(info); }
+  int32_t ReadRegister(uint8_t reg, int32_t* valid) { return devices_.ReadRegister(reg, valid); }
+  int32_t WriteRegister(uint8_t reg, uint32_t value) { return devices_.WriteRegister(reg, value); }
+  int32_t ReadSromId(int32_t index, int32_t* valid) { return devices_.ReadSromId(index, valid); }
+  int32_t WriteSromId(int32_t index, int32_t value) { return devices_.WriteSromId(index, value); }
+  int32_t GetIOPort(uint8_t* port) { return devices_.GetIOPort(port); }
+  int32_t SetIOPort(int32_t value) { return devices_.SetIOPort(value); }
 
   // ---- simple settings (quorix_simple_settings.cpp) ----
   int32_t SetColorMode(int32_t bits);
@@ -80,22 +88,15 @@ class CQuorix : private CaptureSession::Owner {
   int32_t SetAutoIris(int32_t mode);
   int32_t GetAutoIris(int32_t* valid) const;
 
-  // ---- errors ----
-  // Keeps `error` in the history and posts it to the notification window, if there is one.
-  int32_t RecordError(int32_t error);
-  // Posts `error` without recording it, also with no notification window (then to the calling
-  // thread's queue).
-  void PostError(int32_t error) const;
-  // RecordError, then the failure result 0.
-  int32_t Fail(int32_t error) {
-    RecordError(error);
-    return 0;
-  }
+  // ---- errors (ErrorReporter) ----
+  int32_t RecordError(int32_t error) { return errors_.Record(error); }
+  void PostError(int32_t error) const { errors_.Post(error); }
+  int32_t Fail(int32_t error) { return errors_.Fail(error); }
   int32_t GetLastError() { return errors_.Pop(); }
 
   // ---- image pipeline (under the frame lock, which the capture operations hold) ----
   // Turns the frame in the raw buffer of colour mode `mode` into the mode's finished image.
-  void ConvertFrame(int32_t mode) REQUIRES(frames_.lock());
+  void ConvertFrame(int32_t mode) REQUIRES(frames_.lock()) { ConvertFrame(frames_, mode); }
   // Demosaics the raw `source` into the colour buffer `destination`, with white balance. 1.
   int32_t Demosaic(CImageBuffer* destination, CImageBuffer* source);
   CameraImageBuffers& image_buffers() { return frames_.unguarded_buffers(); }
@@ -126,10 +127,7 @@ class CQuorix : private CaptureSession::Owner {
   }
   // The colour mode of the finished images: the running capture's (it keeps the mode it started
   // with), else the one set for the next capture.
-  int32_t image_color_mode() const {
-    const int32_t running = running_color_mode_;
-    return running >= 0 ? running : color_mode.load();
-  }
+  int32_t image_color_mode() const { return control_.image_color_mode(); }
 
   // ---- image files and AVI recording ----
   // Save the finished image of the colour mode; errors 1 (no device, no image yet, wide name
@@ -143,16 +141,16 @@ class CQuorix : private CaptureSession::Owner {
   int32_t Record(const char* path, int32_t duration_ms, int32_t preview_flag);
   int32_t RecordW(const char16_t* path, int32_t duration_ms, int32_t preview_flag);
   // Starts the record thread on the running capture's finished images; errors 12 (file) and 3.
-  int32_t StartRecording(const char* path, uint32_t duration_ms) REQUIRES(capture_control_);
+  int32_t StartRecording(const char* path, uint32_t duration_ms) REQUIRES(control_.lock());
   // Ends a recording (its file is finished) and waits for the record thread. Not under the
   // frame lock.
   void StopRecording() { recorder_.Stop(); }
   // The capture thread's announcement of a new finished image (the recorder's new-frame flag).
-  void NotifyRecorder() { recorder_.NotifyNewFrame(); }
+  void NotifyRecorder() override { recorder_.NotifyNewFrame(); }
   bool IsRecording() const { return recorder_.recording(); }
   const AviRecorder& recorder() const { return recorder_; }
 
-  QuorixWindow notify_window() const { return notify_window_; }
+  QuorixWindow notify_window() const { return errors_.window(); }
   const CSharedSection& shared_section() const { return section_; }
 
   // ---- filter values (identifiers 1 to 28) ----
@@ -164,25 +162,33 @@ class CQuorix : private CaptureSession::Owner {
   void ApplyGlobalGain(int32_t gain) { sensor_.ApplyGlobalGain(gain); }
   void ApplyExposureLines(int32_t lines) { sensor_.ApplyExposureLines(lines); }
 
-  // ---- capture ----
-  int32_t Capture() EXCLUDES(capture_control_);
-  int32_t SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) EXCLUDES(capture_control_);
-  int32_t GetImage(uint8_t* buffer, int32_t size, int32_t top_down_rows);
-  int32_t StartPreview() EXCLUDES(capture_control_);
+  // ---- capture (CaptureControl; the capture thread is CaptureSession's) ----
+  int32_t Capture() EXCLUDES(control_.lock()) { return control_.Capture(); }
+  int32_t SnapShot(uint8_t* buffer, int32_t size, int32_t top_down_rows) EXCLUDES(control_.lock()) {
+    return control_.SnapShot(buffer, size, top_down_rows);
+  }
+  int32_t GetImage(uint8_t* buffer, int32_t size, int32_t top_down_rows) {
+    return control_.GetImage(buffer, size, top_down_rows);
+  }
+  int32_t StartPreview() EXCLUDES(control_.lock()) { return control_.StartPreview(); }
   // Quorix_StartPreview: a start with no frame messages and no application buffer of its own.
-  int32_t StartPreviewAlone() EXCLUDES(capture_control_);
-  int32_t StopPreview() EXCLUDES(capture_control_);
-  int32_t Preview() EXCLUDES(capture_control_);
+  int32_t StartPreviewAlone() EXCLUDES(control_.lock()) { return control_.StartPreviewAlone(); }
+  int32_t StopPreview() EXCLUDES(control_.lock()) { return control_.StopPreview(); }
+  int32_t Preview() EXCLUDES(control_.lock()) { return control_.Preview(); }
   int32_t CallBackPreview(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows)
-      EXCLUDES(capture_control_);
+      EXCLUDES(control_.lock()) {
+    return control_.CallBackPreview(window, buffer, size, top_down_rows);
+  }
   int32_t Trigger(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows)
-      EXCLUDES(capture_control_);
+      EXCLUDES(control_.lock()) {
+    return control_.Trigger(window, buffer, size, top_down_rows);
+  }
   // One frame of the running trigger capture from software: a QUORIX_EXT_ status.
-  int32_t SoftwareTrigger() EXCLUDES(capture_control_);
+  int32_t SoftwareTrigger() EXCLUDES(control_.lock()) { return control_.SoftwareTrigger(); }
   int32_t GetRealExposureTime(int32_t* valid);
   int32_t SetRealExposureTime(int32_t microseconds);
   // True while continuous or trigger capture runs: buffers and geometry must not change then.
-  bool CaptureRunning() const;
+  bool CaptureRunning() const { return capture_settings_.running(); }
   // The stored capture window and video format of the device number, as the Camera dialog's OK
   // loads them: 1, or 0 while capture runs or when the camera has no stored format.
   int32_t ReloadStoredFormat();
@@ -196,11 +202,11 @@ class CQuorix : private CaptureSession::Owner {
   FrameQueue& frame_queue() { return frame_queue_; }
   // Bytes of one image of the current colour mode and capture window (0 when no capture is
   // possible with them); `row_bytes` receives the stride.
-  int64_t ImageBytes(int32_t* row_bytes) const;
+  int64_t ImageBytes(int32_t* row_bytes) const { return control_.ImageBytes(row_bytes); }
   // For Quorix_Release: ends capture and refuses every later start, also of a call on another
   // thread that still holds this object. Once it returns, no capture of this object writes an
   // application buffer or posts a frame message again; waiters on the frame queue learn why.
-  void Release() EXCLUDES(capture_control_);
+  void Release() EXCLUDES(control_.lock()) { control_.Release(); }
   void SetPngCompression(PngCompression compression) {
     png_compression_ = static_cast<int32_t>(compression);
   }
@@ -225,8 +231,7 @@ class CQuorix : private CaptureSession::Owner {
   // ---- preview window ----
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
                            int32_t height);
-  QuorixWindow preview_window() const { return preview_window_; }
-  int32_t DrawPreview() REQUIRES(frames_.lock());
+  QuorixWindow preview_window() const { return preview_.window(); }
 
   // ---- settings that the exports and the capture thread share ----
   SizeRecord capture_window;
@@ -247,96 +252,12 @@ class CQuorix : private CaptureSession::Owner {
   ExposureArithmetic exposure_arithmetic;
 
  private:
-  // The colour mode and size the buffers were made for by the last preparation.
-  struct PreparedCapture {
-    int32_t color_mode = -1;
-    int32_t width = 0;
-    int32_t height = 0;
-  };
-
-  // The common start of Capture and StartPreview: refuses what the capture mode excludes
-  // (error 1) and prepares the camera (its error, then 1). kProceed: prepared.
-  Admission AdmitAndPrepare(CaptureOperation operation) REQUIRES(capture_control_);
-  int32_t PrepareCapture() REQUIRES(capture_control_);
-  bool PreparationIsCurrent() const REQUIRES(capture_control_);
-  int32_t StartPreviewLocked() REQUIRES(capture_control_);
-  int32_t StopPreviewLocked() REQUIRES(capture_control_);
-  int32_t CloseLocked() REQUIRES(capture_control_);
-  int32_t StartPreviewWithWindow() REQUIRES(capture_control_);
-  // The checks GetDeviceName and GetDeviceNameW share: 1 when camera `number` may be named into a
-  // buffer of `length` characters (`name` not null), else the recorded error's 0.
-  int32_t AdmitDeviceName(int32_t number, bool has_name, int32_t length) REQUIRES(capture_control_);
-  // A capture whose thread ended by itself (lost device) still holds its mode until stopped: a
-  // new start stops it first.
-  void StopCaptureEndedByItself() REQUIRES(capture_control_);
-  // Where a capture run's frames go into the frame queue from: its images' size.
-  void BeginQueueRun() REQUIRES(capture_control_);
-  int32_t CopyImage(const CImageBuffer& image, int32_t top_down_rows, uint8_t* buffer,
-                    int32_t size);
-  void SetCallbackTarget(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows)
-      EXCLUDES(frames_.lock());
-
-  // ---- the capture thread (quorix_capture_loops.cpp); `run` is the preparation it started
-  // with, which settings changed meanwhile do not touch ----
-  void PreviewLoop(PreparedCapture run) EXCLUDES(frames_.lock());
-  void TriggerLoop(PreparedCapture run) EXCLUDES(frames_.lock());
-  // False when the capture window changed under a paused run: its buffers no longer fit.
-  bool RunStillFits(const PreparedCapture& run) const;
-  bool FinishFrame(const PreparedCapture& run, int32_t frame_rate_tenths, const FrameStamp& stamp)
-      REQUIRES(frames_.lock());
-  // The finished image into the frame queue's oldest free buffer, when the queue is on.
-  void QueueFinishedImage(const CImageBuffer& image, const QuorixExtFrame& record);
-  // Frames lost between two converted ones, for the records (and the queue when it is on).
-  void NoteLosses(const FrameLosses& losses);
-  void FillFrameInfo(const PreparedCapture& run, int32_t frame_rate_tenths)
-      REQUIRES(frames_.lock());
-  void UpdateFrameRate();
-  void PostFrameError(int32_t error) const;
-  void PostFrameReady() const;
-  // A frame that could not be taken or copied from the device: error 8, and capture goes on.
-  void ReportFailedFrame();
-
-  // ---- CaptureSession::Owner ----
-  void ReportCaptureEnd(int32_t error) override;
-  // The one place where a capture's end reaches the recording: on a stop and on a loss.
-  void FinishCaptureOutputs() override;
+  // ---- CaptureSession::Owner and CaptureControl::Camera ----
   bool ClaimSlot(int32_t instance) override { return ClaimDeviceSlot(instance) != 0; }
   void ReleaseSlot(int32_t instance) override { ReleaseDeviceSlot(instance); }
-
-  int32_t OpenPreviewWindow();
-  QuorixWindow CreatePreviewWindow();
-  void ClosePreviewWindow();
-  void SizePreviewBuffer(int32_t mode) EXCLUDES(frames_.lock());
-
-  // Serialises capture starts and stops, capture preparation and every change that reaches the
-  // device from application threads; the capture thread never takes it, so a stop can wait for
-  // the thread while holding it. Not recursive: an operation that calls another one under it
-  // calls its Locked form. Lock order: capture control, frame lock, analog lock (SensorControl),
-  // the device's sensor lock.
-  Mutex capture_control_ ACQUIRED_BEFORE(frames_.lock());
-  PreparedCapture prepared_ GUARDED_BY(capture_control_);
-  // The colour mode of a running continuous or trigger capture, -1 without one: set under
-  // capture_control_, read by any thread.
-  RelaxedInt running_color_mode_ = -1;
-  // Where frames go; written under the frame lock, read by the capture thread under it.
-  std::atomic<QuorixWindow> callback_window_{nullptr};
-  uint8_t* app_buffer_ GUARDED_BY(frames_.lock()) = nullptr;
-  int32_t app_buffer_size_ GUARDED_BY(frames_.lock()) = 0;
-  int32_t app_top_down_rows_ GUARDED_BY(frames_.lock()) = 0;
-  // Outlives the camera: messages read after release still point at it. Null only when memory
-  // ran out (then frames are delivered without a record).
-  QuorixFrameInfo* const frame_info_;
-  uint32_t frame_counter_ = 0;
-  uint32_t rate_window_start_ = 0;
-  // The capture thread's: frames lost since the last converted one.
-  FrameLosses losses_since_converted_;
-  // Set by Release under capture_control_: no capture starts any more.
-  bool released_ GUARDED_BY(capture_control_) = false;
-
-  QuorixWindow preview_parent_ = nullptr;
-  QuorixWindow preview_window_ = nullptr;
-  void* preview_context_ = nullptr;
-  std::string window_class_name_;
+  // The one place where a capture's end reaches the recording: on a stop and on a loss.
+  void FinishCaptureOutputs() override { StopRecording(); }
+  void ConvertFrame(FrameStore& frames, int32_t mode) override REQUIRES(frames.lock());
 
   // Capture window helpers: the full sensor after an invalid window (the buffer count stays), and
   // sending the window to the sensor.
@@ -359,23 +280,37 @@ class CQuorix : private CaptureSession::Owner {
   std::unique_ptr<CQuorixM41TQPLDSdk> device_;
   // Programs device_ with the analog values; owns the analog lock.
   SensorControl sensor_{device_, analog, exposure_arithmetic, clock};
-  Relaxed<int32_t> frame_order_{static_cast<int32_t>(FrameOrder::kNewest)};
-  Relaxed<int32_t> png_compression_{static_cast<int32_t>(PngCompression::kFast)};
-  QuorixWindow notify_window_ = nullptr;
-  ErrorHistory errors_;
+  // A FrameOrder and a PngCompression, set by the constructor.
+  RelaxedInt frame_order_;
+  RelaxedInt png_compression_;
+  // The error history and the notification window.
+  ErrorReporter errors_;
   // The image buffers, the conversion workspace and the frame lock.
   FrameStore frames_;
   Mutex config_lock_;  // the configuration list
   std::vector<std::pair<int32_t, int32_t>> config_list_ GUARDED_BY(config_lock_);
   // The property dialogs open on this camera, which the capture thread refreshes.
   OpenDialogs open_dialogs_;
-  PropertyDialogs* property_dialogs_ = &SystemPropertyDialogs();
+  PropertyDialogs* property_dialogs_;  // this build's own unless a test scripts them
   // Its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;
   // Before the capture session: the capture thread fills its buffers until it ends.
   FrameQueue frame_queue_;
-  // Last: its thread runs the capture loops over everything above, so it ends first.
-  CaptureSession capture_{*this};
+  // What capture reads of the settings above.
+  CaptureSettings capture_settings_{capture_window, color_mode,   sub_sample,   wait_time_ms,
+                                    clock,          frame_order_, capture_mode, trigger_timeout_ms,
+                                    image_ready,    frame_rate};
+  // The window that capture draws into; it goes after the capture thread has ended.
+  PreviewWindow preview_{
+      {preview_x, preview_y, preview_width, preview_height}, capture_settings_, frames_, errors_};
+  // Its thread runs the capture loops over everything above, so it ends before they go.
+  CaptureSession capture_{*this,    device_, frames_,          frame_queue_,
+                          preview_, errors_, capture_settings_};
+  // Admission, preparation, starts and stops; the capture control lock.
+  CaptureControl control_{*this,        device_, capture_settings_, frames_,  capture_,
+                          frame_queue_, sensor_, preview_,          section_, errors_};
+  // Requests to the device from application threads, under the capture control lock.
+  DeviceRequests devices_{device_, control_, errors_};
 };
 
 }  // namespace quorix

@@ -1,10 +1,11 @@
 #include "camera/quorix.h"
+#include "device/quorix_m41_sdk.h"
 #include "settings/settings_persistence.h"
 
 namespace quorix {
 
 int32_t CQuorix::SetCaptureWindow(int32_t width, int32_t height) {
-  MutexLock control(capture_control_);  // against capture preparation
+  MutexLock control(control_.lock());  // against capture preparation
   // Changing the window under a running transfer would change the frame geometry mid-stream.
   if (!HasDevice() || capture_mode == kCaptureContinuous || capture_mode == kCaptureTrigger) {
     RecordError(QUORIX_ERR_NOT_READY);
@@ -28,7 +29,7 @@ int32_t CQuorix::SetCaptureWindow(int32_t width, int32_t height) {
 int32_t CQuorix::SetCaptureWindowEx(int32_t total_width, int32_t horizontal_start,
                                     int32_t effective_width, int32_t total_height,
                                     int32_t vertical_start, int32_t effective_height) {
-  MutexLock control(capture_control_);  // against capture preparation
+  MutexLock control(control_.lock());  // against capture preparation
   if (!HasDevice() || capture_mode == kCaptureContinuous || capture_mode == kCaptureTrigger) {
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;

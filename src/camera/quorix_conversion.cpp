@@ -7,8 +7,8 @@ bool CQuorix::CreateImageBuffers() {
   return frames_.CreateEmpty();
 }
 
-void CQuorix::ConvertFrame(int32_t mode) {
-  frames_.Convert(mode, filter, analog, HasDevice() ? &sensor_.auto_iris() : nullptr);
+void CQuorix::ConvertFrame(FrameStore& frames, int32_t mode) {
+  frames.Convert(mode, filter, analog, HasDevice() ? &sensor_.auto_iris() : nullptr);
   // Open dialogs show what white balance, gray gains and automatic exposure changed; they are
   // asked without waiting for their threads.
   if (HasDevice()) open_dialogs_.RefreshAll();

@@ -1,36 +1,13 @@
-// Camera-object operations that choose, name and describe cameras and reach their registers.
-#include <cstdio>
-
+// Switching the camera object to another device number.
 #include "camera/quorix.h"
+#include "device/command_block.h"
+#include "device/quorix_m41_sdk.h"
 
 namespace quorix {
-namespace {
-
-constexpr const char* kDisplayName = "QuorixM41RZ-PLD";
-constexpr int32_t kNameEntryBytes = 256;
-constexpr int32_t kNameEntryUnits = 256;  // 512-byte UTF-16 entries
-constexpr int32_t kMinimumEntries = 10;
-constexpr int32_t kShortestNameBuffer = 15;  // lengths of 14 and less are refused
-
-// "<display name>_NN" into `length` characters, always terminated.
-void FormatName(int32_t ordinal, char* out, size_t length) {
-  std::snprintf(out, length, "%s_%02d", kDisplayName, ordinal);
-}
-
-// The display name is ASCII, so the wide form is the same characters widened.
-void FormatNameW(int32_t ordinal, QuorixWChar* out, size_t length) {
-  char narrow[64];
-  FormatName(ordinal, narrow, sizeof narrow);
-  size_t i = 0;
-  for (; i + 1 < length && narrow[i] != '\0'; ++i) out[i] = static_cast<QuorixWChar>(narrow[i]);
-  if (length != 0) out[i] = 0;
-}
-
-}  // namespace
 
 int32_t CQuorix::SetDeviceNumber(int32_t number) {
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  MutexLock control(capture_control_);
+  MutexLock control(control_.lock());
   // The switch frees the frame memory and rewrites the device path that a running capture reads;
   // its slot claim belongs to the running camera.
   if (CaptureRunning()) return Fail(QUORIX_ERR_NOT_READY);
@@ -40,7 +17,7 @@ int32_t CQuorix::SetDeviceNumber(int32_t number) {
   SaveGraySettings(current);
   if (!device_->IsDevicePresent(number)) return Fail(QUORIX_ERR_NOT_PRESENT);
   // The switch resets the frame geometry and memory: the next capture prepares again.
-  prepared_ = PreparedCapture{};
+  control_.ForgetPreparation();
   if (device_->SelectDeviceAndInit(number) != kDeviceOk) return Fail(QUORIX_ERR_NOT_PRESENT);
   LoadAnalogSettings(number);
   LoadFilterSettings(number);
@@ -53,143 +30,6 @@ int32_t CQuorix::SetDeviceNumber(int32_t number) {
   }
   device_number = number;
   return 1;
-}
-
-int32_t CQuorix::EnumDevice(char* entries) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
-  if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  if (entries == nullptr) return Fail(QUORIX_ERR_INVALID_ARGUMENT);
-  int32_t found = 0;
-  for (int32_t index = 0; index < device_->GetMaxDevices(); ++index) {
-    device_->EnumerateDevices();  // cameras come and go: ask again for each entry
-    if (device_->IsDevicePresent(index)) {
-      FormatName(found + 1, entries + found * kNameEntryBytes, kNameEntryBytes);
-      ++found;
-    }
-  }
-  for (int32_t entry = found; entry < kMinimumEntries; ++entry) {
-    entries[entry * kNameEntryBytes] = '\0';
-  }
-  return found;
-}
-
-int32_t CQuorix::EnumDeviceW(QuorixWChar* entries) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
-  if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  if (entries == nullptr) return Fail(QUORIX_ERR_INVALID_ARGUMENT);
-  int32_t found = 0;
-  for (int32_t index = 0; index < device_->GetMaxDevices(); ++index) {
-    if (device_->IsDevicePresent(index)) {
-      FormatNameW(found + 1, entries + found * kNameEntryUnits, kNameEntryUnits);
-      ++found;
-    }
-  }
-  for (int32_t entry = found; entry < kMinimumEntries; ++entry) {
-    entries[entry * kNameEntryUnits] = 0;
-  }
-  return found;
-}
-
-int32_t CQuorix::AdmitDeviceName(int32_t number, bool has_name, int32_t length) {
-  if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  if (!has_name || length < kShortestNameBuffer || number < 0 ||
-      number >= device_->GetMaxDevices()) {
-    return Fail(QUORIX_ERR_INVALID_ARGUMENT);
-  }
-  if (!device_->IsDevicePresent(number)) return Fail(QUORIX_ERR_NOT_PRESENT);
-  return 1;
-}
-
-int32_t CQuorix::GetDeviceName(int32_t number, char* name, int32_t length) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
-  if (AdmitDeviceName(number, name != nullptr, length) != 1) return 0;
-  FormatName(number + 1, name, static_cast<size_t>(length));
-  return 1;
-}
-
-int32_t CQuorix::GetDeviceNameW(int32_t number, QuorixWChar* name, int32_t length) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
-  if (AdmitDeviceName(number, name != nullptr, length) != 1) return 0;
-  FormatNameW(number + 1, name, static_cast<size_t>(length));
-  return 1;
-}
-
-int32_t CQuorix::GetCameraInfo(QuorixCameraInfo* info) {
-  if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  if (info == nullptr) return Fail(QUORIX_ERR_INVALID_ARGUMENT);
-  if (info->size < sizeof(QuorixCameraInfo)) return Fail(QUORIX_ERR_MEMORY);
-  info->width = kSensorWidth;
-  info->height = kSensorHeight;
-  info->gain_min = 0;
-  info->gain_max = device_->GetGainMax();
-  info->reserved0 = 0;
-  info->reserved1 = 0;
-  info->exposure_min = device_->GetExposureMin();
-  info->exposure_max = device_->GetExposureMax();
-  return 1;
-}
-
-int32_t CQuorix::ReadRegister(uint8_t reg, int32_t* valid) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
-  if (valid != nullptr) *valid = 0;
-  if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  uint32_t value = 0;
-  if (!device_->ReadSensorRegister(reg, value)) return Fail(QUORIX_ERR_DEVICE_REQUEST);
-  if (valid != nullptr) *valid = 1;
-  return static_cast<int32_t>(value);
-}
-
-int32_t CQuorix::WriteRegister(uint8_t reg, uint32_t value) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
-  if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  if (!device_->WriteSensorRegister(reg, value)) {
-    return Fail(QUORIX_ERR_DEVICE_REQUEST);
-  }
-  return 1;
-}
-
-int32_t CQuorix::ReadSromId(int32_t index, int32_t* valid) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
-  if (valid != nullptr) *valid = 0;
-  uint8_t value = 0;
-  if (!device_ || !device_->ReadSromId(index, value)) {
-    PostError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  if (valid != nullptr) *valid = 1;
-  return value;
-}
-
-int32_t CQuorix::WriteSromId(int32_t index, int32_t value) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
-  if (!device_ || !device_->WriteSromId(index, static_cast<uint8_t>(value))) {
-    PostError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  return 1;
-}
-
-int32_t CQuorix::GetIOPort(uint8_t* port) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
-  if (!device_) {
-    PostError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  if (port == nullptr) {
-    PostError(QUORIX_ERR_INVALID_ARGUMENT);
-    return 0;
-  }
-  device_->ReadControllerRegister(7, *port);  // a failed read leaves 0 in the byte
-  return 1;
-}
-
-int32_t CQuorix::SetIOPort(int32_t value) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
-  if (!device_) {
-    PostError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  return device_->WriteControllerRegister(7, static_cast<uint8_t>(value));
 }
 
 }  // namespace quorix

@@ -3,6 +3,7 @@
 // resumed as it was.
 #include "camera/capture_modes.h"
 #include "camera/quorix.h"
+#include "device/quorix_m41_sdk.h"
 #include "settings/image_dialog_values.h"
 #include "settings/property_dialogs.h"
 

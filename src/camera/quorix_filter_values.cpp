@@ -1,5 +1,6 @@
 // The generic filter value getter and setter: one dispatch over the identifier table.
 #include "camera/quorix.h"
+#include "device/quorix_m41_sdk.h"
 #include "settings/filter_values.h"
 
 namespace quorix {

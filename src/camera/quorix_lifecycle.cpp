@@ -1,11 +1,15 @@
-#include "camera/frame_info_records.h"
 #include "camera/quorix.h"
 #include "device/device_port.h"
-#include "platform/window_messages.h"
+#include "device/quorix_m41_sdk.h"
+#include "output/image_writers.h"
+#include "settings/property_dialogs.h"
 
 namespace quorix {
 
-CQuorix::CQuorix() : frame_info_(AcquireFrameInfoRecord()) {}
+CQuorix::CQuorix()
+    : frame_order_(static_cast<int32_t>(FrameOrder::kNewest)),
+      png_compression_(static_cast<int32_t>(PngCompression::kFast)),
+      property_dialogs_(&SystemPropertyDialogs()) {}
 
 CQuorix::~CQuorix() {
   if (device_) {
@@ -17,7 +21,6 @@ CQuorix::~CQuorix() {
   Close();  // also releases the slot a capture claimed
   device_.reset();
   section_.CloseSection();
-  ReleaseFrameInfoRecord(frame_info_);
 }
 
 int32_t CQuorix::Initialize(QuorixWindow notify_window) {
@@ -31,8 +34,8 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   } catch (const std::bad_alloc&) {
     created = false;
   }
-  created = CreateImageBuffers() && created && frame_info_ != nullptr;
-  notify_window_ = notify_window;
+  created = CreateImageBuffers() && created && capture_.has_frame_record();
+  errors_.SetWindow(notify_window);
   if (!created || !frames_.Complete()) {
     // The device object or one of the image buffers could not be made.
     RecordError(QUORIX_ERR_MEMORY);
@@ -54,20 +57,6 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   LoadAnalogSettings(device_number);
   sensor_.SendAnalogSettings(SensorControl::Order::kGainFirst);
   LoadVideoFormat();
-  return 1;
-}
-
-int32_t CQuorix::Close() {
-  MutexLock control(capture_control_);
-  return CloseLocked();
-}
-
-int32_t CQuorix::CloseLocked() {
-  // The capture thread draws into the window: stop it before the window goes.
-  StopPreviewLocked();
-  ClosePreviewWindow();
-  image_ready = 0;
-  if (device_) device_->CloseCaptureHandle();
   return 1;
 }
 
@@ -106,20 +95,9 @@ int32_t CQuorix::ReleaseDeviceSlot(int32_t number) {
 
 // The notification window names the owner; a camera object without one still claims visibly.
 uint64_t CQuorix::SlotOwnerValue() const {
-  return notify_window_ != nullptr ? reinterpret_cast<uintptr_t>(notify_window_)
-                                   : CSharedSection::WindowlessOwner(this);
-}
-
-int32_t CQuorix::RecordError(int32_t error) {
-  errors_.Push(error);
-  if (notify_window_ != nullptr) {
-    platform::PostWindowMessage(notify_window_, QUORIX_MSG_ERROR, 0, error);
-  }
-  return 1;
-}
-
-void CQuorix::PostError(int32_t error) const {
-  platform::PostWindowMessage(notify_window_, QUORIX_MSG_ERROR, 0, error);
+  const QuorixWindow window = errors_.window();
+  return window != nullptr ? reinterpret_cast<uintptr_t>(window)
+                           : CSharedSection::WindowlessOwner(this);
 }
 
 }  // namespace quorix

@@ -20,15 +20,8 @@ int32_t CQuorix::Record(const char* path, int32_t duration_ms, int32_t preview_f
     RecordError(QUORIX_ERR_NOT_READY);
     return 0;
   }
-  MutexLock control(capture_control_);
-  // A recording takes the frames itself: no copies, no frame messages.
-  SetCallbackTarget(nullptr, nullptr, 0, 0);
-  if (preview_flag != 0 && !OpenPreviewWindow()) return 0;
-  if (!StartPreviewLocked()) {
-    CloseLocked();
-    RecordError(QUORIX_ERR_FILE);
-    return 0;
-  }
+  MutexLock control(control_.lock());
+  if (!control_.StartForRecording(preview_flag != 0)) return 0;
   // A negative duration is taken as its unsigned value, as the time is kept unsigned.
   return StartRecording(path, static_cast<uint32_t>(duration_ms));
 }
@@ -68,14 +61,14 @@ int32_t CQuorix::StartRecording(const char* path, uint32_t duration_ms) {
     case AviRecorder::StartResult::kStarted:
       return 1;
     case AviRecorder::StartResult::kFileFailed: {
-      CloseLocked();
+      control_.CloseLocked();
       RecordError(QUORIX_ERR_FILE);
       return 0;
     }
     case AviRecorder::StartResult::kThreadFailed:
       break;
   }
-  CloseLocked();
+  control_.CloseLocked();
   RecordError(QUORIX_ERR_THREAD);
   return 0;
 }

@@ -2,6 +2,7 @@
 // and the analog, filter and gray values under the number its caller passes (the sensor object's
 // current device index on release and device change).
 #include "camera/quorix.h"
+#include "device/quorix_m41_sdk.h"
 #include "settings/settings_persistence.h"
 
 namespace quorix {

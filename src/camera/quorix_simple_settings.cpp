@@ -1,7 +1,8 @@
 // Settings the exports set and read directly: colour mode, sub-sampling, wait time, clock,
-// mirrors and the automatic exposure mode.
+// mirrors, the automatic exposure mode, the exposure time and the preview window's placement.
 #include "camera/capture_modes.h"
 #include "camera/quorix.h"
+#include "device/quorix_m41_sdk.h"
 
 namespace quorix {
 
@@ -35,7 +36,7 @@ int32_t CQuorix::SetHalfClock(int32_t value) {
 }
 
 int32_t CQuorix::GetHalfClock(int32_t* valid) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (valid != nullptr) *valid = 0;
   int32_t mode = 0;
   if (!device_ || !device_->GetClockMode(mode)) {
@@ -47,7 +48,7 @@ int32_t CQuorix::GetHalfClock(int32_t* valid) {
 }
 
 int32_t CQuorix::SetMirrorH(int32_t flag) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   sensor_.ApplyMirrorH(flag);
   return 1;
@@ -59,7 +60,7 @@ int32_t CQuorix::GetMirrorH() {
 }
 
 int32_t CQuorix::SetMirrorV(int32_t flag) {
-  MutexLock control(capture_control_);  // device requests in one order with capture
+  MutexLock control(control_.lock());  // device requests in one order with capture
   if (!device_) {
     PostError(QUORIX_ERR_NOT_READY);
     return 0;
@@ -85,9 +86,28 @@ int32_t CQuorix::SetAutoIris(int32_t mode) {
   return 1;
 }
 
+int32_t CQuorix::GetRealExposureTime(int32_t* valid) {
+  if (valid != nullptr) *valid = HasDevice() ? 1 : 0;
+  if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
+  return sensor_.RealExposureMicroseconds();
+}
+
+int32_t CQuorix::SetRealExposureTime(int32_t microseconds) {
+  if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
+  return sensor_.ApplyRealExposure(microseconds) ? 1 : Fail(QUORIX_ERR_INVALID_ARGUMENT);
+}
+
 int32_t CQuorix::GetAutoIris(int32_t* valid) const {
   if (valid != nullptr) *valid = 1;
   return analog.auto_iris;
+}
+
+int32_t CQuorix::SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
+                                  int32_t height) {
+  if (!HasDevice()) return Fail(QUORIX_ERR_NOT_READY);
+  MutexLock control(control_.lock());  // a start opens the window under it
+  preview_.Place(parent, x, y, width, height);
+  return 1;
 }
 
 }  // namespace quorix

@@ -1,6 +1,7 @@
 #include "camera/sensor_control.h"
 
 #include "camera/exposure_time.h"
+#include "device/quorix_m41_sdk.h"
 
 namespace quorix {
 
@@ -115,6 +116,26 @@ bool SensorControl::ApplyRealExposure(int32_t microseconds) {
   }
   ApplyExposureLines(lines);
   return true;
+}
+
+int32_t SensorControl::AutoIris::Gain() {
+  return sensor_.device_->GetGain();
+}
+
+int32_t SensorControl::AutoIris::HighestGain() {
+  return sensor_.device_->GetGainMax();
+}
+
+int32_t SensorControl::AutoIris::ExposureRegister() {
+  return sensor_.device_->GetExposure();
+}
+
+int32_t SensorControl::AutoIris::LowestExposureRegister() {
+  return sensor_.device_->GetExposureMin();
+}
+
+int32_t SensorControl::AutoIris::HighestExposureRegister() {
+  return sensor_.device_->GetExposureMax();
 }
 
 }  // namespace quorix

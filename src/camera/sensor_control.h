@@ -8,12 +8,13 @@
 
 #include "common/mutex.h"
 #include "common/relaxed.h"
-#include "device/quorix_m41_sdk.h"
 #include "image/adjust/auto_iris.h"
 #include "settings/analog_dialog_values.h"
 #include "settings/camera_settings.h"
 
 namespace quorix {
+
+class CQuorixM41TQPLDSdk;
 
 // The exposure arithmetic last used, shown by the Analog dialog.
 struct ExposureArithmetic {
@@ -66,13 +67,13 @@ class SensorControl final : public AnalogSensor {
   class AutoIris final : public AutoIrisControl {
    public:
     explicit AutoIris(SensorControl& sensor) : sensor_(sensor) {}
-    int32_t Gain() override { return sensor_.device_->GetGain(); }
+    int32_t Gain() override;
     int32_t LowestGain() override { return 0; }
-    int32_t HighestGain() override { return sensor_.device_->GetGainMax(); }
+    int32_t HighestGain() override;
     void ApplyGain(int32_t gain) override { sensor_.ApplyGlobalGain(gain); }
-    int32_t ExposureRegister() override { return sensor_.device_->GetExposure(); }
-    int32_t LowestExposureRegister() override { return sensor_.device_->GetExposureMin(); }
-    int32_t HighestExposureRegister() override { return sensor_.device_->GetExposureMax(); }
+    int32_t ExposureRegister() override;
+    int32_t LowestExposureRegister() override;
+    int32_t HighestExposureRegister() override;
     void ApplyExposureRegister(int32_t value) override { sensor_.ApplyExposureLines(value); }
 
    private:

@@ -10,9 +10,11 @@
 #include <utility>
 
 #include "QuorixSdk.h"
+#include "device/qrx_sdk_lib.h"
 #include "device/system_device_port.h"
 #include "emulator/emulated_device_port.h"
 #include "image/image_buffer.h"
+#include "output/image_writers.h"
 #include "sdk/export_frame.h"
 #include "settings/settings_persistence.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "camera/quorix.h"
+#include "device/quorix_m41_sdk.h"
 #include "emulator_fixture.h"
 
 namespace quorix {

@@ -10,6 +10,7 @@
 
 #include "QuorixEmu.h"
 #include "camera/quorix.h"
+#include "device/quorix_m41_sdk.h"
 #include "emulator/emulated_device_port.h"
 #include "platform/module.h"
 #include "scratch_settings.h"

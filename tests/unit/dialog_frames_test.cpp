@@ -7,6 +7,7 @@
 
 #include "camera/capture_modes.h"
 #include "camera/quorix.h"
+#include "device/quorix_m41_sdk.h"
 #include "emulator_fixture.h"
 #include "settings/camera_dialog_values.h"
 #include "settings/property_dialogs.h"
