@@ -116,11 +116,13 @@ TEST_F(ContinuousCapture, SequenceNumbersOnlyIncreaseAndTheRateIsInTenths) {
       std::chrono::steady_clock::now() - start);
   ASSERT_EQ(Quorix_StopPreview(camera_), 1);
   EXPECT_GT(increases, 3);
-  // After more than a second the record carries the rate in tenths of frames per second.
+  // After more than a second the record carries the rate in tenths of frames per second. It is
+  // the rate of the capture's last whole second, the test's is that of the whole run: on a busy
+  // machine the two differ by up to about twice, where a wrong unit would be ten times.
   const double seen_tenths = static_cast<double>(seen.size()) * 10000.0 / elapsed.count();
   const auto* info = reinterpret_cast<const QuorixFrameInfo*>(seen.back().wparam);
-  EXPECT_GT(info->frame_rate, 0.6 * seen_tenths);
-  EXPECT_LT(info->frame_rate, 1.5 * seen_tenths);
+  EXPECT_GT(info->frame_rate, 0.33 * seen_tenths);
+  EXPECT_LT(info->frame_rate, 3.0 * seen_tenths);
   EXPECT_EQ(TakeErrors(), std::vector<int32_t>{});
 }
 

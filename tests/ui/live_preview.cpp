@@ -36,7 +36,12 @@ HWND FindPreview() {
   return search.found;
 }
 
-// Serves every window of this thread for `ms` milliseconds; counts frame-ready messages.
+// A busy machine may take seconds for the first full frames under Wine; no frames in this long
+// is a fault.
+constexpr DWORD kFirstFramesLimitMs = 30000;
+
+// Serves every window of this thread for `ms` milliseconds, and on until the first frames are
+// live (up to the limit); counts frame-ready messages.
 void Serve(HWND frames_window, DWORD ms, int32_t& frames) {
   const DWORD start = GetTickCount();
   for (;;) {
@@ -54,8 +59,9 @@ void Serve(HWND frames_window, DWORD ms, int32_t& frames) {
       DispatchMessageA(&msg);
     }
     const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= ms) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - elapsed, QS_ALLINPUT);
+    const DWORD until = frames >= kFramesBeforeLive ? ms : kFirstFramesLimitMs;
+    if (elapsed >= until) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, until - elapsed, QS_ALLINPUT);
   }
 }
 
@@ -86,8 +92,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   int32_t frames = 0;
+  const DWORD start = GetTickCount();
   Serve(frames_window, duration, frames);
-  std::printf("%d frames in %lu ms\n", frames, static_cast<unsigned long>(duration));
+  std::printf("%d frames in %lu ms\n", frames, static_cast<unsigned long>(GetTickCount() - start));
   if (frames < kFramesBeforeLive) ++failures;
 
   HWND preview = FindPreview();
