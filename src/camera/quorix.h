@@ -30,7 +30,9 @@ namespace quorix {
 
 class CImageBuffer;
 class CQuorixM41TQPLDSdk;
+class ImageFiles;
 class PropertyDialogs;
+class StoredSettings;
 enum class FrameOrder : int32_t;
 enum class PngCompression : int32_t;
 
@@ -110,7 +112,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
                              int32_t* effective_width, int32_t* total_height,
                              int32_t* vertical_start, int32_t* effective_height) const;
 
-  // ---- configuration file and wide file names ----
+  // ---- configuration file and wide file names (quorix_forwards.cpp) ----
   int32_t LoadConfigFile(const char* path);
   std::vector<std::pair<int32_t, int32_t>> ConfigPairs();
   // The narrow file name of a W export, or nothing after recording error 12.
@@ -129,7 +131,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // with), else the one set for the next capture.
   int32_t image_color_mode() const { return control_.image_color_mode(); }
 
-  // ---- image files and AVI recording ----
+  // ---- image files (ImageFiles, quorix_forwards.cpp) and AVI recording (CaptureControl) ----
   // Save the finished image of the colour mode; errors 1 (no device, no image yet, wide name
   // not convertible); a writer's failure returns 0 without an error.
   int32_t SaveImage(const char* path, int32_t format);
@@ -138,10 +140,16 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // releasing the lock, so capture keeps its rate while a file is written.
   int32_t SaveFinishedImage(const char* path, int32_t format);
   // Records the live picture into `path` for `duration_ms`; errors 1, 9, 12, 3.
-  int32_t Record(const char* path, int32_t duration_ms, int32_t preview_flag);
-  int32_t RecordW(const char16_t* path, int32_t duration_ms, int32_t preview_flag);
+  int32_t Record(const char* path, int32_t duration_ms, int32_t preview_flag)
+      EXCLUDES(control_.lock()) {
+    return control_.Record(path, duration_ms, preview_flag != 0);
+  }
+  int32_t RecordW(const char16_t* path, int32_t duration_ms, int32_t preview_flag)
+      EXCLUDES(control_.lock());
   // Starts the record thread on the running capture's finished images; errors 12 (file) and 3.
-  int32_t StartRecording(const char* path, uint32_t duration_ms) REQUIRES(control_.lock());
+  int32_t StartRecording(const char* path, uint32_t duration_ms) REQUIRES(control_.lock()) {
+    return control_.StartRecordingLocked(path, duration_ms);
+  }
   // Ends a recording (its file is finished) and waits for the record thread. Not under the
   // frame lock.
   void StopRecording() { recorder_.Stop(); }
@@ -191,7 +199,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   bool CaptureRunning() const { return capture_settings_.running(); }
   // The stored capture window and video format of the device number, as the Camera dialog's OK
   // loads them: 1, or 0 while capture runs or when the camera has no stored format.
-  int32_t ReloadStoredFormat();
+  int32_t ReloadStoredFormat();  // quorix_forwards.cpp
   // The counters of the current or last capture run.
   const StreamStatistics& capture_statistics() const { return capture_.statistics(); }
   // Which frame continuous capture takes next: the newest (the classic behaviour) or every frame
@@ -266,16 +274,6 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // The nine image buffers of a new camera, empty; false when one could not be made.
   bool CreateImageBuffers();
 
-  // ---- stored settings (quorix_settings_io.cpp); n is a device number ----
-  int32_t LoadCaptureWindow();
-  int32_t LoadVideoFormat();
-  int32_t LoadAnalogSettings(int32_t n);
-  int32_t LoadFilterSettings(int32_t n);
-  int32_t LoadGraySettings(int32_t n);
-  int32_t SaveAnalogSettings(int32_t n);
-  int32_t SaveFilterSettings(int32_t n);
-  int32_t SaveGraySettings(int32_t n);
-
   CSharedSection section_;
   std::unique_ptr<CQuorixM41TQPLDSdk> device_;
   // Programs device_ with the analog values; owns the analog lock.
@@ -287,8 +285,6 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   ErrorReporter errors_;
   // The image buffers, the conversion workspace and the frame lock.
   FrameStore frames_;
-  Mutex config_lock_;  // the configuration list
-  std::vector<std::pair<int32_t, int32_t>> config_list_ GUARDED_BY(config_lock_);
   // The property dialogs open on this camera, which the capture thread refreshes.
   OpenDialogs open_dialogs_;
   PropertyDialogs* property_dialogs_;  // this build's own unless a test scripts them
@@ -307,10 +303,15 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   CaptureSession capture_{*this,    device_, frames_,          frame_queue_,
                           preview_, errors_, capture_settings_};
   // Admission, preparation, starts and stops; the capture control lock.
-  CaptureControl control_{*this,        device_, capture_settings_, frames_,  capture_,
-                          frame_queue_, sensor_, preview_,          section_, errors_};
+  CaptureControl control_{*this,   device_,  capture_settings_, frames_,  capture_, frame_queue_,
+                          sensor_, preview_, recorder_,         section_, errors_};
   // Requests to the device from application threads, under the capture control lock.
   DeviceRequests devices_{device_, control_, errors_};
+  // Saving the finished image.
+  const std::unique_ptr<ImageFiles> image_files_;
+  // The stored capture window, video format, analog, filter and gray values and the
+  // configuration list.
+  const std::unique_ptr<StoredSettings> stored_;
 };
 
 }  // namespace quorix

@@ -1,5 +1,6 @@
 // Switching the camera object to another device number.
 #include "camera/quorix.h"
+#include "camera/stored_settings.h"
 #include "device/command_block.h"
 #include "device/quorix_m41_sdk.h"
 
@@ -11,17 +12,12 @@ int32_t CQuorix::SetDeviceNumber(int32_t number) {
   // The switch frees the frame memory and rewrites the device path that a running capture reads;
   // its slot claim belongs to the running camera.
   if (CaptureRunning()) return Fail(QUORIX_ERR_NOT_READY);
-  const int32_t current = device_->GetDeviceIndex();
-  SaveAnalogSettings(current);
-  SaveFilterSettings(current);
-  SaveGraySettings(current);
+  stored_->SaveDeviceValues(device_->GetDeviceIndex());
   if (!device_->IsDevicePresent(number)) return Fail(QUORIX_ERR_NOT_PRESENT);
   // The switch resets the frame geometry and memory: the next capture prepares again.
   control_.ForgetPreparation();
   if (device_->SelectDeviceAndInit(number) != kDeviceOk) return Fail(QUORIX_ERR_NOT_PRESENT);
-  LoadAnalogSettings(number);
-  LoadFilterSettings(number);
-  LoadGraySettings(number);
+  stored_->LoadDeviceValues(number);
   sensor_.SendAnalogSettings(SensorControl::Order::kGainFirst);
   uint8_t variant = 0;
   if (device_->ReadSrom(kEepromVariantAddress, variant)) {

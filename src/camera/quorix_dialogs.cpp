@@ -3,6 +3,7 @@
 // resumed as it was.
 #include "camera/capture_modes.h"
 #include "camera/quorix.h"
+#include "camera/stored_settings.h"
 #include "device/quorix_m41_sdk.h"
 #include "settings/image_dialog_values.h"
 #include "settings/property_dialogs.h"
@@ -45,8 +46,8 @@ int32_t CQuorix::SetCameraDlg(QuorixWindow owner) {
   }
   const int32_t end = property_dialogs_->ShowCamera(owner, device_->GetDeviceIndex());
   if (end == 1) {
-    LoadCaptureWindow();
-    LoadVideoFormat();
+    stored_->LoadCaptureWindow();
+    stored_->LoadVideoFormat();
   }
   if (mode == kCaptureContinuous) {
     StartPreview();

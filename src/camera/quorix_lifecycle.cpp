@@ -1,4 +1,6 @@
+#include "camera/image_files.h"
 #include "camera/quorix.h"
+#include "camera/stored_settings.h"
 #include "device/device_port.h"
 #include "device/quorix_m41_sdk.h"
 #include "output/image_writers.h"
@@ -9,15 +11,16 @@ namespace quorix {
 CQuorix::CQuorix()
     : frame_order_(static_cast<int32_t>(FrameOrder::kNewest)),
       png_compression_(static_cast<int32_t>(PngCompression::kFast)),
-      property_dialogs_(&SystemPropertyDialogs()) {}
+      property_dialogs_(&SystemPropertyDialogs()),
+      image_files_(std::make_unique<ImageFiles>(device_, frames_, control_, image_ready,
+                                                png_compression_, errors_)),
+      stored_(std::make_unique<StoredSettings>(
+          StoredSettings::Fields{device_number, capture_window, color_mode, sub_sample,
+                                 wait_time_ms, clock, analog, filter},
+          capture_settings_, device_)) {}
 
 CQuorix::~CQuorix() {
-  if (device_) {
-    const int32_t index = device_->GetDeviceIndex();
-    SaveAnalogSettings(index);
-    SaveFilterSettings(index);
-    SaveGraySettings(index);
-  }
+  if (device_) stored_->SaveDeviceValues(device_->GetDeviceIndex());
   Close();  // also releases the slot a capture claimed
   device_.reset();
   section_.CloseSection();
@@ -41,7 +44,7 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
   }
-  LoadCaptureWindow();
+  stored_->LoadCaptureWindow();
   device_->Init();
   if (!CheckCaptureWindow()) {
     RecordError(QUORIX_ERR_CAPTURE_WINDOW);
@@ -52,11 +55,9 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   preview_y = 0;
   preview_width = capture_window.effective_width.load();
   preview_height = capture_window.effective_height.load();
-  LoadFilterSettings(device_number);
-  LoadGraySettings(device_number);
-  LoadAnalogSettings(device_number);
+  stored_->LoadDeviceValues(device_number);
   sensor_.SendAnalogSettings(SensorControl::Order::kGainFirst);
-  LoadVideoFormat();
+  stored_->LoadVideoFormat();
   return 1;
 }
 

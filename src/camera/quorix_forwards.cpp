@@ -1,0 +1,42 @@
+// The camera object's forwards to the parts it holds by pointer, which quorix.h only declares.
+#include "camera/file_names.h"
+#include "camera/image_files.h"
+#include "camera/quorix.h"
+#include "camera/stored_settings.h"
+
+namespace quorix {
+
+int32_t CQuorix::SaveImage(const char* path, int32_t format) {
+  return image_files_->Save(path, format);
+}
+
+int32_t CQuorix::SaveImageW(const char16_t* path, int32_t format) {
+  return image_files_->SaveW(path, format);
+}
+
+int32_t CQuorix::SaveFinishedImage(const char* path, int32_t format) {
+  return image_files_->SaveFinished(path, format);
+}
+
+int32_t CQuorix::RecordW(const char16_t* path, int32_t duration_ms, int32_t preview_flag) {
+  const std::optional<std::string> narrow = NarrowFileName(path);
+  return narrow ? Record(narrow->c_str(), duration_ms, preview_flag) : 0;
+}
+
+std::optional<std::string> CQuorix::NarrowFileName(const char16_t* name) {
+  return quorix::NarrowFileName(name, errors_, QUORIX_ERR_FILE);
+}
+
+int32_t CQuorix::LoadConfigFile(const char* path) {
+  return stored_->LoadConfigFile(path);
+}
+
+std::vector<std::pair<int32_t, int32_t>> CQuorix::ConfigPairs() {
+  return stored_->ConfigPairs();
+}
+
+int32_t CQuorix::ReloadStoredFormat() {
+  return stored_->ReloadFormat();
+}
+
+}  // namespace quorix
