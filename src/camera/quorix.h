@@ -28,6 +28,7 @@
 
 namespace quorix {
 
+class CaptureWindowControl;
 class CImageBuffer;
 class CQuorixM41TQPLDSdk;
 class ImageFiles;
@@ -50,7 +51,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // ---- lifecycle ----
   int32_t Initialize(QuorixWindow notify_window);
   int32_t Close() EXCLUDES(control_.lock()) { return control_.Close(); }
-  int32_t CheckCaptureWindow() const override;
+  int32_t CheckCaptureWindow() const override;  // quorix_forwards.cpp
   // 1 when this object now holds the slot; 0 when another holds it or there is no such slot.
   int32_t ClaimDeviceSlot(int32_t number);
   int32_t ReleaseDeviceSlot(int32_t number);
@@ -103,7 +104,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   int32_t Demosaic(CImageBuffer* destination, CImageBuffer* source);
   CameraImageBuffers& image_buffers() { return frames_.unguarded_buffers(); }
 
-  // ---- capture window (the sensor area read out) ----
+  // ---- capture window (the sensor area read out; CaptureWindowControl, quorix_forwards.cpp) ----
   int32_t SetCaptureWindow(int32_t width, int32_t height);
   int32_t SetCaptureWindowEx(int32_t total_width, int32_t horizontal_start, int32_t effective_width,
                              int32_t total_height, int32_t vertical_start,
@@ -267,10 +268,6 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   void FinishCaptureOutputs() override { StopRecording(); }
   void ConvertFrame(FrameStore& frames, int32_t mode) override REQUIRES(frames.lock());
 
-  // Capture window helpers: the full sensor after an invalid window (the buffer count stays), and
-  // sending the window to the sensor.
-  void FallBackToFullSensor();
-  void SendCaptureWindow();
   // The nine image buffers of a new camera, empty; false when one could not be made.
   bool CreateImageBuffers();
 
@@ -307,6 +304,8 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
                           sensor_, preview_, recorder_,         section_, errors_};
   // Requests to the device from application threads, under the capture control lock.
   DeviceRequests devices_{device_, control_, errors_};
+  // The capture window's check and its changes.
+  const std::unique_ptr<CaptureWindowControl> window_;
   // Saving the finished image.
   const std::unique_ptr<ImageFiles> image_files_;
   // The stored capture window, video format, analog, filter and gray values and the

@@ -1,10 +1,33 @@
 // The camera object's forwards to the parts it holds by pointer, which quorix.h only declares.
+#include "camera/capture_window.h"
 #include "camera/file_names.h"
 #include "camera/image_files.h"
 #include "camera/quorix.h"
 #include "camera/stored_settings.h"
 
 namespace quorix {
+
+int32_t CQuorix::CheckCaptureWindow() const {
+  return window_->Check();
+}
+
+int32_t CQuorix::SetCaptureWindow(int32_t width, int32_t height) {
+  return window_->Set(width, height);
+}
+
+int32_t CQuorix::SetCaptureWindowEx(int32_t total_width, int32_t horizontal_start,
+                                    int32_t effective_width, int32_t total_height,
+                                    int32_t vertical_start, int32_t effective_height) {
+  return window_->SetEx(total_width, horizontal_start, effective_width, total_height,
+                        vertical_start, effective_height);
+}
+
+int32_t CQuorix::GetCaptureWindowEx(int32_t* total_width, int32_t* horizontal_start,
+                                    int32_t* effective_width, int32_t* total_height,
+                                    int32_t* vertical_start, int32_t* effective_height) const {
+  return window_->GetEx(total_width, horizontal_start, effective_width, total_height,
+                        vertical_start, effective_height);
+}
 
 int32_t CQuorix::SaveImage(const char* path, int32_t format) {
   return image_files_->Save(path, format);

@@ -1,3 +1,4 @@
+#include "camera/capture_window.h"
 #include "camera/image_files.h"
 #include "camera/quorix.h"
 #include "camera/stored_settings.h"
@@ -12,6 +13,8 @@ CQuorix::CQuorix()
     : frame_order_(static_cast<int32_t>(FrameOrder::kNewest)),
       png_compression_(static_cast<int32_t>(PngCompression::kFast)),
       property_dialogs_(&SystemPropertyDialogs()),
+      window_(std::make_unique<CaptureWindowControl>(capture_window, capture_settings_,
+                                                     device_number, device_, control_, errors_)),
       image_files_(std::make_unique<ImageFiles>(device_, frames_, control_, image_ready,
                                                 png_compression_, errors_)),
       stored_(std::make_unique<StoredSettings>(
@@ -46,11 +49,7 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   }
   stored_->LoadCaptureWindow();
   device_->Init();
-  if (!CheckCaptureWindow()) {
-    RecordError(QUORIX_ERR_CAPTURE_WINDOW);
-    FallBackToFullSensor();
-  }
-  SendCaptureWindow();
+  window_->SendOrFallBack();
   preview_x = 0;
   preview_y = 0;
   preview_width = capture_window.effective_width.load();
@@ -59,29 +58,6 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
   sensor_.SendAnalogSettings(SensorControl::Order::kGainFirst);
   stored_->LoadVideoFormat();
   return 1;
-}
-
-int32_t CQuorix::CheckCaptureWindow() const {
-  const int32_t width = capture_window.effective_width;
-  const int32_t height = capture_window.effective_height;
-  const int32_t x = capture_window.horizontal_start;
-  const int32_t y = capture_window.vertical_start;
-  if (width < 0 || height < 0 || x < 0 || y < 0) return 0;
-  if (width > kSensorWidth || height > kSensorHeight || x > kSensorWidth || y > kSensorHeight) {
-    return 0;
-  }
-  if (x + width > kSensorWidth || y + height > kSensorHeight) return 0;
-  switch (sub_sample.load()) {
-    case 1:
-    case 2:
-    case 3:
-    case 17:
-    case 18:
-    case 19:
-      return 0;
-    default:
-      return 1;
-  }
 }
 
 int32_t CQuorix::ClaimDeviceSlot(int32_t number) {
