@@ -30,6 +30,7 @@ namespace quorix {
 
 class CaptureWindowControl;
 class CImageBuffer;
+class FilterValueAccess;
 class CQuorixM41TQPLDSdk;
 class ImageFiles;
 class PropertyDialogs;
@@ -162,7 +163,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   QuorixWindow notify_window() const { return errors_.window(); }
   const CSharedSection& shared_section() const { return section_; }
 
-  // ---- filter values (identifiers 1 to 28) ----
+  // ---- filter values (identifiers 1 to 28; FilterValueAccess, quorix_forwards.cpp) ----
   int32_t GetFilterValue(int32_t id, int32_t* valid);
   int32_t SetFilterValue(int32_t id, int32_t value);
   // Store the global gain (and the four colour gains) or the exposure lines and program the
@@ -306,6 +307,8 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   DeviceRequests devices_{device_, control_, errors_};
   // The capture window's check and its changes.
   const std::unique_ptr<CaptureWindowControl> window_;
+  // The generic filter value getter and setter.
+  const std::unique_ptr<FilterValueAccess> filter_values_;
   // Saving the finished image.
   const std::unique_ptr<ImageFiles> image_files_;
   // The stored capture window, video format, analog, filter and gray values and the

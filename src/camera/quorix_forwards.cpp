@@ -1,6 +1,7 @@
 // The camera object's forwards to the parts it holds by pointer, which quorix.h only declares.
 #include "camera/capture_window.h"
 #include "camera/file_names.h"
+#include "camera/filter_value_access.h"
 #include "camera/image_files.h"
 #include "camera/quorix.h"
 #include "camera/stored_settings.h"
@@ -27,6 +28,14 @@ int32_t CQuorix::GetCaptureWindowEx(int32_t* total_width, int32_t* horizontal_st
                                     int32_t* vertical_start, int32_t* effective_height) const {
   return window_->GetEx(total_width, horizontal_start, effective_width, total_height,
                         vertical_start, effective_height);
+}
+
+int32_t CQuorix::GetFilterValue(int32_t id, int32_t* valid) {
+  return filter_values_->Get(id, valid);
+}
+
+int32_t CQuorix::SetFilterValue(int32_t id, int32_t value) {
+  return filter_values_->Set(id, value);
 }
 
 int32_t CQuorix::SaveImage(const char* path, int32_t format) {

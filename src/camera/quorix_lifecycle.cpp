@@ -1,4 +1,5 @@
 #include "camera/capture_window.h"
+#include "camera/filter_value_access.h"
 #include "camera/image_files.h"
 #include "camera/quorix.h"
 #include "camera/stored_settings.h"
@@ -15,6 +16,8 @@ CQuorix::CQuorix()
       property_dialogs_(&SystemPropertyDialogs()),
       window_(std::make_unique<CaptureWindowControl>(capture_window, capture_settings_,
                                                      device_number, device_, control_, errors_)),
+      filter_values_(
+          std::make_unique<FilterValueAccess>(filter, analog, sensor_, device_, errors_)),
       image_files_(std::make_unique<ImageFiles>(device_, frames_, control_, image_ready,
                                                 png_compression_, errors_)),
       stored_(std::make_unique<StoredSettings>(
