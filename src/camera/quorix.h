@@ -58,8 +58,8 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   int32_t ReleaseDeviceSlot(int32_t number);
   uint64_t SlotOwnerValue() const;
 
-  // ---- devices (DeviceRequests; the switch of device number in quorix_device.cpp) ----
-  int32_t SetDeviceNumber(int32_t number);
+  // ---- devices (DeviceRequests) ----
+  int32_t SetDeviceNumber(int32_t number) { return devices_.SetDeviceNumber(number); }
   int32_t EnumDevice(char* entries) { return devices_.EnumDevice(entries); }
   int32_t EnumDeviceW(QuorixWChar* entries) { return devices_.EnumDeviceW(entries); }
   int32_t GetDeviceName(int32_t number, char* name, int32_t length) {
@@ -84,10 +84,10 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   int32_t SetWaitTime(int32_t ms);
   int32_t GetWaitTime() const { return wait_time_ms; }
   int32_t SetHalfClock(int32_t value);
-  int32_t GetHalfClock(int32_t* valid);
-  int32_t SetMirrorH(int32_t flag);
+  int32_t GetHalfClock(int32_t* valid) { return devices_.GetHalfClock(valid); }
+  int32_t SetMirrorH(int32_t flag) { return devices_.SetMirrorH(flag); }
   int32_t GetMirrorH();
-  int32_t SetMirrorV(int32_t flag);
+  int32_t SetMirrorV(int32_t flag) { return devices_.SetMirrorV(flag); }
   int32_t GetMirrorV();
   int32_t SetAutoIris(int32_t mode);
   int32_t GetAutoIris(int32_t* valid) const;
@@ -303,17 +303,18 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // Admission, preparation, starts and stops; the capture control lock.
   CaptureControl control_{*this,   device_,  capture_settings_, frames_,  capture_, frame_queue_,
                           sensor_, preview_, recorder_,         section_, errors_};
+  // The stored capture window, video format, analog, filter and gray values and the
+  // configuration list.
+  const std::unique_ptr<StoredSettings> stored_;
   // Requests to the device from application threads, under the capture control lock.
-  DeviceRequests devices_{device_, control_, errors_};
+  DeviceRequests devices_{device_,       control_,          sensor_, *stored_,
+                          device_number, capture_settings_, errors_};
   // The capture window's check and its changes.
   const std::unique_ptr<CaptureWindowControl> window_;
   // The generic filter value getter and setter.
   const std::unique_ptr<FilterValueAccess> filter_values_;
   // Saving the finished image.
   const std::unique_ptr<ImageFiles> image_files_;
-  // The stored capture window, video format, analog, filter and gray values and the
-  // configuration list.
-  const std::unique_ptr<StoredSettings> stored_;
 };
 
 }  // namespace quorix

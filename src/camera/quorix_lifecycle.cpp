@@ -14,16 +14,16 @@ CQuorix::CQuorix()
     : frame_order_(static_cast<int32_t>(FrameOrder::kNewest)),
       png_compression_(static_cast<int32_t>(PngCompression::kFast)),
       property_dialogs_(&SystemPropertyDialogs()),
+      stored_(std::make_unique<StoredSettings>(
+          StoredSettings::Fields{device_number, capture_window, color_mode, sub_sample,
+                                 wait_time_ms, clock, analog, filter},
+          capture_settings_, device_)),
       window_(std::make_unique<CaptureWindowControl>(capture_window, capture_settings_,
                                                      device_number, device_, control_, errors_)),
       filter_values_(
           std::make_unique<FilterValueAccess>(filter, analog, sensor_, device_, errors_)),
       image_files_(std::make_unique<ImageFiles>(device_, frames_, control_, image_ready,
-                                                png_compression_, errors_)),
-      stored_(std::make_unique<StoredSettings>(
-          StoredSettings::Fields{device_number, capture_window, color_mode, sub_sample,
-                                 wait_time_ms, clock, analog, filter},
-          capture_settings_, device_)) {}
+                                                png_compression_, errors_)) {}
 
 CQuorix::~CQuorix() {
   if (device_) stored_->SaveDeviceValues(device_->GetDeviceIndex());
