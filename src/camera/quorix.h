@@ -30,6 +30,7 @@ namespace quorix {
 
 class CaptureWindowControl;
 class CImageBuffer;
+class DialogFrames;
 class FilterValueAccess;
 class CQuorixM41TQPLDSdk;
 class ImageFiles;
@@ -229,14 +230,14 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // run again. Nothing happens without a running capture.
   void SetCapturePaused(bool paused) { capture_.SetPaused(paused); }
 
-  // ---- property dialogs (quorix_dialogs.cpp): modal on the calling thread; 1 once the dialog
-  // closed, 0 after recording error 1 (no device), 11 (no dialogs in this build) or 4 (the
-  // dialog could not be made) ----
+  // ---- property dialogs (DialogFrames, quorix_forwards.cpp): modal on the calling thread; 1
+  // once the dialog closed, 0 after recording error 1 (no device), 11 (no dialogs in this build)
+  // or 4 (the dialog could not be made) ----
   int32_t SetImageDlg(QuorixWindow owner);
   int32_t SetAnalogDlg(QuorixWindow owner);
   int32_t SetCameraDlg(QuorixWindow owner);
   // Where the dialogs come from: this build's own, unless a test scripts them.
-  void UsePropertyDialogs(PropertyDialogs& dialogs) { property_dialogs_ = &dialogs; }
+  void UsePropertyDialogs(PropertyDialogs& dialogs);
 
   // ---- preview window ----
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
@@ -285,7 +286,6 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   FrameStore frames_;
   // The property dialogs open on this camera, which the capture thread refreshes.
   OpenDialogs open_dialogs_;
-  PropertyDialogs* property_dialogs_;  // this build's own unless a test scripts them
   // Its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;
   // Before the capture session: the capture thread fills its buffers until it ends.
@@ -315,6 +315,8 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   const std::unique_ptr<FilterValueAccess> filter_values_;
   // Saving the finished image.
   const std::unique_ptr<ImageFiles> image_files_;
+  // The frames around the property dialogs.
+  const std::unique_ptr<DialogFrames> dialogs_;
 };
 
 }  // namespace quorix

@@ -1,5 +1,6 @@
 // The camera object's forwards to the parts it holds by pointer, which quorix.h only declares.
 #include "camera/capture_window.h"
+#include "camera/dialog_frames.h"
 #include "camera/file_names.h"
 #include "camera/filter_value_access.h"
 #include "camera/image_files.h"
@@ -36,6 +37,22 @@ int32_t CQuorix::GetFilterValue(int32_t id, int32_t* valid) {
 
 int32_t CQuorix::SetFilterValue(int32_t id, int32_t value) {
   return filter_values_->Set(id, value);
+}
+
+int32_t CQuorix::SetImageDlg(QuorixWindow owner) {
+  return dialogs_->Image(owner);
+}
+
+int32_t CQuorix::SetAnalogDlg(QuorixWindow owner) {
+  return dialogs_->Analog(owner);
+}
+
+int32_t CQuorix::SetCameraDlg(QuorixWindow owner) {
+  return dialogs_->Camera(owner);
+}
+
+void CQuorix::UsePropertyDialogs(PropertyDialogs& dialogs) {
+  dialogs_->Use(dialogs);
 }
 
 int32_t CQuorix::SaveImage(const char* path, int32_t format) {

@@ -1,4 +1,5 @@
 #include "camera/capture_window.h"
+#include "camera/dialog_frames.h"
 #include "camera/filter_value_access.h"
 #include "camera/image_files.h"
 #include "camera/quorix.h"
@@ -6,14 +7,12 @@
 #include "device/device_port.h"
 #include "device/quorix_m41_sdk.h"
 #include "output/image_writers.h"
-#include "settings/property_dialogs.h"
 
 namespace quorix {
 
 CQuorix::CQuorix()
     : frame_order_(static_cast<int32_t>(FrameOrder::kNewest)),
       png_compression_(static_cast<int32_t>(PngCompression::kFast)),
-      property_dialogs_(&SystemPropertyDialogs()),
       stored_(std::make_unique<StoredSettings>(
           StoredSettings::Fields{device_number, capture_window, color_mode, sub_sample,
                                  wait_time_ms, clock, analog, filter},
@@ -23,7 +22,10 @@ CQuorix::CQuorix()
       filter_values_(
           std::make_unique<FilterValueAccess>(filter, analog, sensor_, device_, errors_)),
       image_files_(std::make_unique<ImageFiles>(device_, frames_, control_, image_ready,
-                                                png_compression_, errors_)) {}
+                                                png_compression_, errors_)),
+      dialogs_(std::make_unique<DialogFrames>(
+          DialogFrames::Parts{filter, analog, sensor_, open_dialogs_, capture_settings_, control_,
+                              capture_, *stored_, device_, errors_})) {}
 
 CQuorix::~CQuorix() {
   if (device_) stored_->SaveDeviceValues(device_->GetDeviceIndex());
