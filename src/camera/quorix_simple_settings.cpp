@@ -1,8 +1,7 @@
-// Settings the exports set and read directly: colour mode, sub-sampling, wait time, clock,
-// mirrors, the automatic exposure mode, the exposure time and the preview window's placement.
+// Settings the exports set and read directly: colour mode, sub-sampling, wait time, clock, the
+// mirrors as stored, the automatic exposure mode, the exposure time and the preview placement.
 #include "camera/capture_modes.h"
 #include "camera/quorix.h"
-#include "device/quorix_m41_sdk.h"
 
 namespace quorix {
 
