@@ -23,8 +23,8 @@ constexpr int32_t kInOrderRingFrames = 8;
 CaptureControl::CaptureControl(Camera& camera, const std::unique_ptr<CQuorixM41TQPLDSdk>& device,
                                CaptureSettings& settings, FrameStore& frames,
                                CaptureSession& session, FrameQueue& queue, SensorControl& sensor,
-                               PreviewWindow& preview, const CSharedSection& section,
-                               ErrorReporter& errors)
+                               PreviewWindow& preview, AviRecorder& recorder,
+                               const CSharedSection& section, ErrorReporter& errors)
     : camera_(camera),
       device_(device),
       settings_(settings),
@@ -33,6 +33,7 @@ CaptureControl::CaptureControl(Camera& camera, const std::unique_ptr<CQuorixM41T
       queue_(queue),
       sensor_(sensor),
       preview_(preview),
+      recorder_(recorder),
       section_(section),
       errors_(errors) {}
 
@@ -242,18 +243,6 @@ int32_t CaptureControl::StartPreviewWithWindow() {
   if (!StartPreviewLocked()) {
     CloseLocked();
     errors_.Record(QUORIX_ERR_TRANSFER);
-    return 0;
-  }
-  return 1;
-}
-
-int32_t CaptureControl::StartForRecording(bool with_window) {
-  // A recording takes the frames itself: no copies, no frame messages.
-  SetTarget(nullptr, nullptr, 0, 0);
-  if (with_window && !preview_.Open()) return 0;
-  if (!StartPreviewLocked()) {
-    CloseLocked();
-    errors_.Record(QUORIX_ERR_FILE);
     return 0;
   }
   return 1;

@@ -14,6 +14,7 @@
 
 namespace quorix {
 
+class AviRecorder;
 class CaptureSession;
 class CQuorixM41TQPLDSdk;
 class CSharedSection;
@@ -40,7 +41,7 @@ class CaptureControl {
   CaptureControl(Camera& camera, const std::unique_ptr<CQuorixM41TQPLDSdk>& device,
                  CaptureSettings& settings, FrameStore& frames, CaptureSession& session,
                  FrameQueue& queue, SensorControl& sensor, PreviewWindow& preview,
-                 const CSharedSection& section, ErrorReporter& errors);
+                 AviRecorder& recorder, const CSharedSection& section, ErrorReporter& errors);
   CaptureControl(const CaptureControl&) = delete;
   CaptureControl& operator=(const CaptureControl&) = delete;
 
@@ -68,6 +69,9 @@ class CaptureControl {
   // Ends capture and refuses every later start, also of a call on another thread that still
   // holds the camera object.
   void Release() EXCLUDES(lock_);
+  // Records the live picture into `path` for `duration_ms` (a negative one taken as its unsigned
+  // value), with the preview window when `with_window`; errors 9, 1, 12, 3.
+  int32_t Record(const char* path, int32_t duration_ms, bool with_window) EXCLUDES(lock_);
   // The finished image of the current colour mode into `buffer`; errors 1 and 3.
   int32_t GetImage(uint8_t* buffer, int32_t size, int32_t top_down_rows) EXCLUDES(frames_.lock());
 
@@ -75,9 +79,9 @@ class CaptureControl {
   int32_t StartPreviewLocked() REQUIRES(lock_);
   int32_t StopPreviewLocked() REQUIRES(lock_);
   int32_t CloseLocked() REQUIRES(lock_);
-  // Quorix_Record's capture: continuous, delivering nowhere but to the recording (and the
-  // preview window with `with_window`). 0 after recording error 12, the camera closed.
-  int32_t StartForRecording(bool with_window) REQUIRES(lock_);
+  // Starts the record thread on the running capture's finished images; errors 12 (file) and 3,
+  // the camera closed.
+  int32_t StartRecordingLocked(const char* path, uint32_t duration_ms) REQUIRES(lock_);
   // A switch of device frees the frame memory: the next capture prepares again.
   void ForgetPreparation() REQUIRES(lock_) { prepared_ = PreparedCapture{}; }
 
@@ -107,6 +111,9 @@ class CaptureControl {
   // Where the next frames go (see FrameDelivery::SetTarget).
   void SetTarget(QuorixWindow window, uint8_t* buffer, int32_t size, int32_t top_down_rows)
       EXCLUDES(frames_.lock());
+  // Quorix_Record's capture: continuous, delivering nowhere but to the recording (and the
+  // preview window with `with_window`). 0 after recording error 12, the camera closed.
+  int32_t StartForRecording(bool with_window) REQUIRES(lock_);
   // The start of a continuous or trigger run from the current preparation.
   void BeginRun() REQUIRES(lock_);
 
@@ -118,6 +125,7 @@ class CaptureControl {
   FrameQueue& queue_;
   SensorControl& sensor_;
   PreviewWindow& preview_;
+  AviRecorder& recorder_;
   const CSharedSection& section_;
   ErrorReporter& errors_;
 

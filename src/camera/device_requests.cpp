@@ -6,6 +6,7 @@
 
 #include "camera/capture_control.h"
 #include "camera/error_reporter.h"
+#include "camera/sensor_control.h"
 #include "device/quorix_m41_sdk.h"
 
 namespace quorix {
@@ -160,6 +161,39 @@ int32_t DeviceRequests::SetIOPort(int32_t value) {
     return 0;
   }
   return device_->WriteControllerRegister(7, static_cast<uint8_t>(value));
+}
+
+}  // namespace quorix
+
+namespace quorix {
+
+int32_t DeviceRequests::GetHalfClock(int32_t* valid) {
+  MutexLock control(control_.lock());
+  if (valid != nullptr) *valid = 0;
+  int32_t mode = 0;
+  if (!device_ || !device_->GetClockMode(mode)) {
+    errors_.Post(QUORIX_ERR_NOT_READY);
+    return 0;
+  }
+  if (valid != nullptr) *valid = 1;
+  return mode;
+}
+
+int32_t DeviceRequests::SetMirrorH(int32_t flag) {
+  MutexLock control(control_.lock());
+  if (!device_) return errors_.Fail(QUORIX_ERR_NOT_READY);
+  sensor_.ApplyMirrorH(flag);
+  return 1;
+}
+
+int32_t DeviceRequests::SetMirrorV(int32_t flag) {
+  MutexLock control(control_.lock());
+  if (!device_) {
+    errors_.Post(QUORIX_ERR_NOT_READY);  // posted, not recorded
+    return 0;
+  }
+  sensor_.ApplyMirrorV(flag);
+  return 1;
 }
 
 }  // namespace quorix

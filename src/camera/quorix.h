@@ -28,9 +28,14 @@
 
 namespace quorix {
 
+class CaptureWindowControl;
 class CImageBuffer;
+class DialogFrames;
+class FilterValueAccess;
 class CQuorixM41TQPLDSdk;
+class ImageFiles;
 class PropertyDialogs;
+class StoredSettings;
 enum class FrameOrder : int32_t;
 enum class PngCompression : int32_t;
 
@@ -48,14 +53,14 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // ---- lifecycle ----
   int32_t Initialize(QuorixWindow notify_window);
   int32_t Close() EXCLUDES(control_.lock()) { return control_.Close(); }
-  int32_t CheckCaptureWindow() const override;
+  int32_t CheckCaptureWindow() const override;  // quorix_forwards.cpp
   // 1 when this object now holds the slot; 0 when another holds it or there is no such slot.
   int32_t ClaimDeviceSlot(int32_t number);
   int32_t ReleaseDeviceSlot(int32_t number);
   uint64_t SlotOwnerValue() const;
 
-  // ---- devices (DeviceRequests; the switch of device number in quorix_device.cpp) ----
-  int32_t SetDeviceNumber(int32_t number);
+  // ---- devices (DeviceRequests) ----
+  int32_t SetDeviceNumber(int32_t number) { return devices_.SetDeviceNumber(number); }
   int32_t EnumDevice(char* entries) { return devices_.EnumDevice(entries); }
   int32_t EnumDeviceW(QuorixWChar* entries) { return devices_.EnumDeviceW(entries); }
   int32_t GetDeviceName(int32_t number, char* name, int32_t length) {
@@ -80,10 +85,10 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   int32_t SetWaitTime(int32_t ms);
   int32_t GetWaitTime() const { return wait_time_ms; }
   int32_t SetHalfClock(int32_t value);
-  int32_t GetHalfClock(int32_t* valid);
-  int32_t SetMirrorH(int32_t flag);
+  int32_t GetHalfClock(int32_t* valid) { return devices_.GetHalfClock(valid); }
+  int32_t SetMirrorH(int32_t flag) { return devices_.SetMirrorH(flag); }
   int32_t GetMirrorH();
-  int32_t SetMirrorV(int32_t flag);
+  int32_t SetMirrorV(int32_t flag) { return devices_.SetMirrorV(flag); }
   int32_t GetMirrorV();
   int32_t SetAutoIris(int32_t mode);
   int32_t GetAutoIris(int32_t* valid) const;
@@ -101,7 +106,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   int32_t Demosaic(CImageBuffer* destination, CImageBuffer* source);
   CameraImageBuffers& image_buffers() { return frames_.unguarded_buffers(); }
 
-  // ---- capture window (the sensor area read out) ----
+  // ---- capture window (the sensor area read out; CaptureWindowControl, quorix_forwards.cpp) ----
   int32_t SetCaptureWindow(int32_t width, int32_t height);
   int32_t SetCaptureWindowEx(int32_t total_width, int32_t horizontal_start, int32_t effective_width,
                              int32_t total_height, int32_t vertical_start,
@@ -110,7 +115,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
                              int32_t* effective_width, int32_t* total_height,
                              int32_t* vertical_start, int32_t* effective_height) const;
 
-  // ---- configuration file and wide file names ----
+  // ---- configuration file and wide file names (quorix_forwards.cpp) ----
   int32_t LoadConfigFile(const char* path);
   std::vector<std::pair<int32_t, int32_t>> ConfigPairs();
   // The narrow file name of a W export, or nothing after recording error 12.
@@ -129,7 +134,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // with), else the one set for the next capture.
   int32_t image_color_mode() const { return control_.image_color_mode(); }
 
-  // ---- image files and AVI recording ----
+  // ---- image files (ImageFiles, quorix_forwards.cpp) and AVI recording (CaptureControl) ----
   // Save the finished image of the colour mode; errors 1 (no device, no image yet, wide name
   // not convertible); a writer's failure returns 0 without an error.
   int32_t SaveImage(const char* path, int32_t format);
@@ -138,10 +143,16 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // releasing the lock, so capture keeps its rate while a file is written.
   int32_t SaveFinishedImage(const char* path, int32_t format);
   // Records the live picture into `path` for `duration_ms`; errors 1, 9, 12, 3.
-  int32_t Record(const char* path, int32_t duration_ms, int32_t preview_flag);
-  int32_t RecordW(const char16_t* path, int32_t duration_ms, int32_t preview_flag);
+  int32_t Record(const char* path, int32_t duration_ms, int32_t preview_flag)
+      EXCLUDES(control_.lock()) {
+    return control_.Record(path, duration_ms, preview_flag != 0);
+  }
+  int32_t RecordW(const char16_t* path, int32_t duration_ms, int32_t preview_flag)
+      EXCLUDES(control_.lock());
   // Starts the record thread on the running capture's finished images; errors 12 (file) and 3.
-  int32_t StartRecording(const char* path, uint32_t duration_ms) REQUIRES(control_.lock());
+  int32_t StartRecording(const char* path, uint32_t duration_ms) REQUIRES(control_.lock()) {
+    return control_.StartRecordingLocked(path, duration_ms);
+  }
   // Ends a recording (its file is finished) and waits for the record thread. Not under the
   // frame lock.
   void StopRecording() { recorder_.Stop(); }
@@ -153,7 +164,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   QuorixWindow notify_window() const { return errors_.window(); }
   const CSharedSection& shared_section() const { return section_; }
 
-  // ---- filter values (identifiers 1 to 28) ----
+  // ---- filter values (identifiers 1 to 28; FilterValueAccess, quorix_forwards.cpp) ----
   int32_t GetFilterValue(int32_t id, int32_t* valid);
   int32_t SetFilterValue(int32_t id, int32_t value);
   // Store the global gain (and the four colour gains) or the exposure lines and program the
@@ -191,7 +202,7 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   bool CaptureRunning() const { return capture_settings_.running(); }
   // The stored capture window and video format of the device number, as the Camera dialog's OK
   // loads them: 1, or 0 while capture runs or when the camera has no stored format.
-  int32_t ReloadStoredFormat();
+  int32_t ReloadStoredFormat();  // quorix_forwards.cpp
   // The counters of the current or last capture run.
   const StreamStatistics& capture_statistics() const { return capture_.statistics(); }
   // Which frame continuous capture takes next: the newest (the classic behaviour) or every frame
@@ -219,14 +230,14 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   // run again. Nothing happens without a running capture.
   void SetCapturePaused(bool paused) { capture_.SetPaused(paused); }
 
-  // ---- property dialogs (quorix_dialogs.cpp): modal on the calling thread; 1 once the dialog
-  // closed, 0 after recording error 1 (no device), 11 (no dialogs in this build) or 4 (the
-  // dialog could not be made) ----
+  // ---- property dialogs (DialogFrames, quorix_forwards.cpp): modal on the calling thread; 1
+  // once the dialog closed, 0 after recording error 1 (no device), 11 (no dialogs in this build)
+  // or 4 (the dialog could not be made) ----
   int32_t SetImageDlg(QuorixWindow owner);
   int32_t SetAnalogDlg(QuorixWindow owner);
   int32_t SetCameraDlg(QuorixWindow owner);
   // Where the dialogs come from: this build's own, unless a test scripts them.
-  void UsePropertyDialogs(PropertyDialogs& dialogs) { property_dialogs_ = &dialogs; }
+  void UsePropertyDialogs(PropertyDialogs& dialogs);
 
   // ---- preview window ----
   int32_t SetPreviewWindow(QuorixWindow parent, int32_t x, int32_t y, int32_t width,
@@ -259,22 +270,8 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   void FinishCaptureOutputs() override { StopRecording(); }
   void ConvertFrame(FrameStore& frames, int32_t mode) override REQUIRES(frames.lock());
 
-  // Capture window helpers: the full sensor after an invalid window (the buffer count stays), and
-  // sending the window to the sensor.
-  void FallBackToFullSensor();
-  void SendCaptureWindow();
   // The nine image buffers of a new camera, empty; false when one could not be made.
   bool CreateImageBuffers();
-
-  // ---- stored settings (quorix_settings_io.cpp); n is a device number ----
-  int32_t LoadCaptureWindow();
-  int32_t LoadVideoFormat();
-  int32_t LoadAnalogSettings(int32_t n);
-  int32_t LoadFilterSettings(int32_t n);
-  int32_t LoadGraySettings(int32_t n);
-  int32_t SaveAnalogSettings(int32_t n);
-  int32_t SaveFilterSettings(int32_t n);
-  int32_t SaveGraySettings(int32_t n);
 
   CSharedSection section_;
   std::unique_ptr<CQuorixM41TQPLDSdk> device_;
@@ -287,11 +284,8 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   ErrorReporter errors_;
   // The image buffers, the conversion workspace and the frame lock.
   FrameStore frames_;
-  Mutex config_lock_;  // the configuration list
-  std::vector<std::pair<int32_t, int32_t>> config_list_ GUARDED_BY(config_lock_);
   // The property dialogs open on this camera, which the capture thread refreshes.
   OpenDialogs open_dialogs_;
-  PropertyDialogs* property_dialogs_;  // this build's own unless a test scripts them
   // Its thread reads the buffers under the frame lock, so it stops before they go.
   AviRecorder recorder_;
   // Before the capture session: the capture thread fills its buffers until it ends.
@@ -307,10 +301,22 @@ class CQuorix : private CaptureSession::Owner, private CaptureControl::Camera {
   CaptureSession capture_{*this,    device_, frames_,          frame_queue_,
                           preview_, errors_, capture_settings_};
   // Admission, preparation, starts and stops; the capture control lock.
-  CaptureControl control_{*this,        device_, capture_settings_, frames_,  capture_,
-                          frame_queue_, sensor_, preview_,          section_, errors_};
+  CaptureControl control_{*this,   device_,  capture_settings_, frames_,  capture_, frame_queue_,
+                          sensor_, preview_, recorder_,         section_, errors_};
+  // The stored capture window, video format, analog, filter and gray values and the
+  // configuration list.
+  const std::unique_ptr<StoredSettings> stored_;
   // Requests to the device from application threads, under the capture control lock.
-  DeviceRequests devices_{device_, control_, errors_};
+  DeviceRequests devices_{device_,       control_,          sensor_, *stored_,
+                          device_number, capture_settings_, errors_};
+  // The capture window's check and its changes.
+  const std::unique_ptr<CaptureWindowControl> window_;
+  // The generic filter value getter and setter.
+  const std::unique_ptr<FilterValueAccess> filter_values_;
+  // Saving the finished image.
+  const std::unique_ptr<ImageFiles> image_files_;
+  // The frames around the property dialogs.
+  const std::unique_ptr<DialogFrames> dialogs_;
 };
 
 }  // namespace quorix

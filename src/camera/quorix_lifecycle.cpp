@@ -1,23 +1,34 @@
+#include "camera/capture_window.h"
+#include "camera/dialog_frames.h"
+#include "camera/filter_value_access.h"
+#include "camera/image_files.h"
 #include "camera/quorix.h"
+#include "camera/stored_settings.h"
 #include "device/device_port.h"
 #include "device/quorix_m41_sdk.h"
 #include "output/image_writers.h"
-#include "settings/property_dialogs.h"
 
 namespace quorix {
 
 CQuorix::CQuorix()
     : frame_order_(static_cast<int32_t>(FrameOrder::kNewest)),
       png_compression_(static_cast<int32_t>(PngCompression::kFast)),
-      property_dialogs_(&SystemPropertyDialogs()) {}
+      stored_(std::make_unique<StoredSettings>(
+          StoredSettings::Fields{device_number, capture_window, color_mode, sub_sample,
+                                 wait_time_ms, clock, analog, filter},
+          capture_settings_, device_)),
+      window_(std::make_unique<CaptureWindowControl>(capture_window, capture_settings_,
+                                                     device_number, device_, control_, errors_)),
+      filter_values_(
+          std::make_unique<FilterValueAccess>(filter, analog, sensor_, device_, errors_)),
+      image_files_(std::make_unique<ImageFiles>(device_, frames_, control_, image_ready,
+                                                png_compression_, errors_)),
+      dialogs_(std::make_unique<DialogFrames>(
+          DialogFrames::Parts{filter, analog, sensor_, open_dialogs_, capture_settings_, control_,
+                              capture_, *stored_, device_, errors_})) {}
 
 CQuorix::~CQuorix() {
-  if (device_) {
-    const int32_t index = device_->GetDeviceIndex();
-    SaveAnalogSettings(index);
-    SaveFilterSettings(index);
-    SaveGraySettings(index);
-  }
+  if (device_) stored_->SaveDeviceValues(device_->GetDeviceIndex());
   Close();  // also releases the slot a capture claimed
   device_.reset();
   section_.CloseSection();
@@ -41,46 +52,17 @@ int32_t CQuorix::Initialize(QuorixWindow notify_window) {
     RecordError(QUORIX_ERR_MEMORY);
     return 0;
   }
-  LoadCaptureWindow();
+  stored_->LoadCaptureWindow();
   device_->Init();
-  if (!CheckCaptureWindow()) {
-    RecordError(QUORIX_ERR_CAPTURE_WINDOW);
-    FallBackToFullSensor();
-  }
-  SendCaptureWindow();
+  window_->SendOrFallBack();
   preview_x = 0;
   preview_y = 0;
   preview_width = capture_window.effective_width.load();
   preview_height = capture_window.effective_height.load();
-  LoadFilterSettings(device_number);
-  LoadGraySettings(device_number);
-  LoadAnalogSettings(device_number);
+  stored_->LoadDeviceValues(device_number);
   sensor_.SendAnalogSettings(SensorControl::Order::kGainFirst);
-  LoadVideoFormat();
+  stored_->LoadVideoFormat();
   return 1;
-}
-
-int32_t CQuorix::CheckCaptureWindow() const {
-  const int32_t width = capture_window.effective_width;
-  const int32_t height = capture_window.effective_height;
-  const int32_t x = capture_window.horizontal_start;
-  const int32_t y = capture_window.vertical_start;
-  if (width < 0 || height < 0 || x < 0 || y < 0) return 0;
-  if (width > kSensorWidth || height > kSensorHeight || x > kSensorWidth || y > kSensorHeight) {
-    return 0;
-  }
-  if (x + width > kSensorWidth || y + height > kSensorHeight) return 0;
-  switch (sub_sample.load()) {
-    case 1:
-    case 2:
-    case 3:
-    case 17:
-    case 18:
-    case 19:
-      return 0;
-    default:
-      return 1;
-  }
 }
 
 int32_t CQuorix::ClaimDeviceSlot(int32_t number) {

@@ -1,8 +1,7 @@
-// Settings the exports set and read directly: colour mode, sub-sampling, wait time, clock,
-// mirrors, the automatic exposure mode, the exposure time and the preview window's placement.
+// Settings the exports set and read directly: colour mode, sub-sampling, wait time, clock, the
+// mirrors as stored, the automatic exposure mode, the exposure time and the preview placement.
 #include "camera/capture_modes.h"
 #include "camera/quorix.h"
-#include "device/quorix_m41_sdk.h"
 
 namespace quorix {
 
@@ -35,38 +34,9 @@ int32_t CQuorix::SetHalfClock(int32_t value) {
   return 1;
 }
 
-int32_t CQuorix::GetHalfClock(int32_t* valid) {
-  MutexLock control(control_.lock());  // device requests in one order with capture
-  if (valid != nullptr) *valid = 0;
-  int32_t mode = 0;
-  if (!device_ || !device_->GetClockMode(mode)) {
-    PostError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  if (valid != nullptr) *valid = 1;
-  return mode;
-}
-
-int32_t CQuorix::SetMirrorH(int32_t flag) {
-  MutexLock control(control_.lock());  // device requests in one order with capture
-  if (!device_) return Fail(QUORIX_ERR_NOT_READY);
-  sensor_.ApplyMirrorH(flag);
-  return 1;
-}
-
 int32_t CQuorix::GetMirrorH() {
   if (!device_) return Fail(QUORIX_ERR_NOT_READY);
   return analog.mirror_h;
-}
-
-int32_t CQuorix::SetMirrorV(int32_t flag) {
-  MutexLock control(control_.lock());  // device requests in one order with capture
-  if (!device_) {
-    PostError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  sensor_.ApplyMirrorV(flag);
-  return 1;
 }
 
 int32_t CQuorix::GetMirrorV() {

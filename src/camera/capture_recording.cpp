@@ -1,41 +1,35 @@
-// Recording the live picture into an AVI file.
-#include <optional>
-#include <string>
-
-#include "camera/quorix.h"
+// Recording the live picture into an AVI file: a continuous capture that feeds the record thread.
+#include "camera/capture_control.h"
+#include "camera/error_reporter.h"
+#include "camera/preview_window.h"
+#include "image/image_buffer.h"
 #include "output/avi_frame.h"
-#include "platform/text_conversion.h"
+#include "output/avi_recorder.h"
 
 namespace quorix {
-namespace {
-constexpr size_t kNarrowFileNameCapacity = 1023;  // a 1024-byte buffer with its last byte free
-}  // namespace
 
-int32_t CQuorix::Record(const char* path, int32_t duration_ms, int32_t preview_flag) {
-  if (path == nullptr || path[0] == '\0') {
-    RecordError(QUORIX_ERR_INVALID_ARGUMENT);
-    return 0;
-  }
-  if (!HasDevice()) {
-    RecordError(QUORIX_ERR_NOT_READY);
-    return 0;
-  }
-  MutexLock control(control_.lock());
-  if (!control_.StartForRecording(preview_flag != 0)) return 0;
+int32_t CaptureControl::Record(const char* path, int32_t duration_ms, bool with_window) {
+  if (path == nullptr || path[0] == '\0') return errors_.Fail(QUORIX_ERR_INVALID_ARGUMENT);
+  if (!device_) return errors_.Fail(QUORIX_ERR_NOT_READY);
+  MutexLock control(lock_);
+  if (!StartForRecording(with_window)) return 0;
   // A negative duration is taken as its unsigned value, as the time is kept unsigned.
-  return StartRecording(path, static_cast<uint32_t>(duration_ms));
+  return StartRecordingLocked(path, static_cast<uint32_t>(duration_ms));
 }
 
-int32_t CQuorix::RecordW(const char16_t* path, int32_t duration_ms, int32_t preview_flag) {
-  const std::optional<std::string> narrow = platform::WideToNarrow(path, kNarrowFileNameCapacity);
-  if (!narrow) {
-    RecordError(QUORIX_ERR_FILE);
+int32_t CaptureControl::StartForRecording(bool with_window) {
+  // A recording takes the frames itself: no copies, no frame messages.
+  SetTarget(nullptr, nullptr, 0, 0);
+  if (with_window && !preview_.Open()) return 0;
+  if (!StartPreviewLocked()) {
+    CloseLocked();
+    errors_.Record(QUORIX_ERR_FILE);
     return 0;
   }
-  return Record(narrow->c_str(), duration_ms, preview_flag);
+  return 1;
 }
 
-int32_t CQuorix::StartRecording(const char* path, uint32_t duration_ms) {
+int32_t CaptureControl::StartRecordingLocked(const char* path, uint32_t duration_ms) {
   int32_t width = 0, height = 0;
   uint16_t bit_depth = 0;
   frames_.WithImages([&](CameraImageBuffers& images) {
@@ -56,21 +50,18 @@ int32_t CQuorix::StartRecording(const char* path, uint32_t duration_ms) {
     });
   };
   // A frame that cannot be written (a full disk): the file was finished with what it has.
-  auto write_failure = [this] { RecordError(QUORIX_ERR_FILE); };
+  auto write_failure = [this] { errors_.Record(QUORIX_ERR_FILE); };
   switch (recorder_.Start(path, width, height, bit_depth, duration_ms, source, write_failure)) {
     case AviRecorder::StartResult::kStarted:
       return 1;
-    case AviRecorder::StartResult::kFileFailed: {
-      control_.CloseLocked();
-      RecordError(QUORIX_ERR_FILE);
-      return 0;
-    }
+    case AviRecorder::StartResult::kFileFailed:
+      CloseLocked();
+      return errors_.Fail(QUORIX_ERR_FILE);
     case AviRecorder::StartResult::kThreadFailed:
       break;
   }
-  control_.CloseLocked();
-  RecordError(QUORIX_ERR_THREAD);
-  return 0;
+  CloseLocked();
+  return errors_.Fail(QUORIX_ERR_THREAD);
 }
 
 }  // namespace quorix
