@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -322,10 +323,12 @@ TEST_F(ImageFilesReadBack, ASaveOnAFullDiskKeepsTheOldPicture) {
 }
 #endif
 
-// A 16-bit PNG of a full frame takes a good part of a second to encode; continuous capture must
-// keep delivering frames meanwhile. Frame messages read after the save began (and after the
-// queue was emptied) and before it ended were posted during the save. A save that held the frame
-// lock throughout would let at most one through: the frame being finished as the save began.
+// Continuous capture must keep delivering frames while a 16-bit PNG of a full frame is encoded.
+// Frame messages read after the save began (and after the queue was emptied) and before it ended
+// were posted during the save. A save that held the frame lock throughout would let at most one
+// through: the frame being finished as the save began. That shows only when the save lasts
+// several frame times, which the sanitizer builds (slowing the capture's conversion, not the
+// compression libraries) do not always give: the check waits for such a save.
 TEST_F(ImageFilesReadBack, ContinuousCaptureKeepsDeliveringWhileAPngIsSaved) {
   Quorix_SetPreviewWindow(camera_, nullptr, 0, 0, 0, 0);
   ASSERT_EQ(
@@ -345,29 +348,44 @@ TEST_F(ImageFilesReadBack, ContinuousCaptureKeepsDeliveringWhileAPngIsSaved) {
   ASSERT_EQ(Quorix_CallBackPreview(camera_, frames_.handle(), nullptr, 0, 1), 1)
       << testing::PrintToString(TakeErrors());
   ASSERT_TRUE(WaitFrames(1));
+  using Clock = std::chrono::steady_clock;
+  const auto frames_start = Clock::now();
+  ASSERT_TRUE(WaitFrames(3));
+  const auto frame_time = (Clock::now() - frames_start) / 3;
 
   const std::string path = folder_.Path("during.png");
-  std::atomic<bool> started{false}, done{false};
-  int32_t saved = -1;
-  std::thread saver([&] {
-    started = true;
-    saved = Quorix_SaveImage(camera_, path.c_str(), QUORIX_FILE_PNG);
-    done = true;
-  });
-  while (!started) std::this_thread::yield();
-  while (frames_.Next(0)) {
-  }
+  constexpr int kAttempts = 5;
   int32_t during_save = 0;
-  while (!done) {
-    const auto message = frames_.Next(100);
-    if (message && message->message == QUORIX_MSG_FRAME && message->wparam != 0 && !done) {
-      ++during_save;
+  Clock::duration save_time{};
+  for (int attempt = 0; attempt < kAttempts && save_time < 3 * frame_time; ++attempt) {
+    std::atomic<bool> started{false}, done{false};
+    int32_t saved = -1;
+    std::thread saver([&] {
+      started = true;
+      saved = Quorix_SaveImage(camera_, path.c_str(), QUORIX_FILE_PNG);
+      done = true;
+    });
+    while (!started) std::this_thread::yield();
+    const auto save_start = Clock::now();
+    while (frames_.Next(0)) {
     }
+    during_save = 0;
+    while (!done) {
+      const auto message = frames_.Next(100);
+      if (message && message->message == QUORIX_MSG_FRAME && message->wparam != 0 && !done) {
+        ++during_save;
+      }
+    }
+    save_time = Clock::now() - save_start;
+    saver.join();
+    ASSERT_EQ(saved, 1);
   }
-  saver.join();
   ASSERT_EQ(Quorix_StopPreview(camera_), 1);
-  EXPECT_EQ(saved, 1);
-  EXPECT_GE(during_save, 2);
+  if (save_time >= 3 * frame_time) {
+    EXPECT_GE(during_save, 2)
+        << "save of " << std::chrono::duration_cast<std::chrono::milliseconds>(save_time).count()
+        << " ms";
+  }
   const Picture png = ReadPng(path);
   // Every frame is the same picture, so the file holds the last finished image exactly.
   FinishedImage image{kModes[1], RowBytes(kFullWidth, 16), {}};
