@@ -19,6 +19,7 @@
 #include "QuorixEmu.h"
 #include "QuorixSdk.h"
 #include "claim_handshake.h"
+#include "helper_program.h"
 #include "message_window.h"
 #include "scoped_environment.h"
 #include "scratch_folder.h"
@@ -176,16 +177,11 @@ class ProcessRace {
  public:
   explicit ProcessRace(bool with_windows, int rounds) : rounds_(rounds) {
     for (const char* name : {"a", "b"}) {
-#if defined(_WIN32)
-      const std::string program = "claim_racer.exe";
-#else
-      const std::string program = "./claim_racer";
-#endif
-      const std::string command = program + " \"" + folder_.root().string() + "\" " + name + " " +
-                                  std::to_string(rounds) + " " + (with_windows ? "1" : "0");
+      std::vector<std::string> arguments{folder_.root().string(), name, std::to_string(rounds),
+                                         with_windows ? "1" : "0"};
       names_.push_back(name);
-      racers_.emplace_back([command, &status = statuses_[names_.size() - 1]] {
-        status = std::system(command.c_str());
+      racers_.emplace_back([arguments, &status = statuses_[names_.size() - 1]] {
+        status = RunHelperProgram("claim_racer", arguments);
       });
     }
   }
@@ -198,15 +194,9 @@ class ProcessRace {
     for (std::thread& racer : racers_) racer.join();
   }
 
-  std::string Folder() const {
-    return folder_.root().string();
-  }
-  const std::vector<std::string>& names() const {
-    return names_;
-  }
-  int status(size_t i) const {
-    return statuses_[i];
-  }
+  std::string Folder() const { return folder_.root().string(); }
+  const std::vector<std::string>& names() const { return names_; }
+  int status(size_t i) const { return statuses_[i]; }
   // For a racer that did not answer: whether it is still running, or how it ended.
   std::string Describe(size_t i) const {
     const int status = statuses_[i];

@@ -8,12 +8,16 @@
 
 #include "QuorixEmu.h"
 #include "QuorixSdk.h"
+#include "helper_program.h"
 #include "message_window.h"
+#include "scoped_environment.h"
 #include "scratch_settings.h"
 
 namespace {
 
 using quorix::test::MessageWindow;
+using quorix::test::RunHelperProgram;
+using quorix::test::ScopedEnvironment;
 
 constexpr int32_t kWait = 2000;
 constexpr int32_t kEntry = 256;
@@ -332,15 +336,8 @@ TEST_F(Device, ColourModeSubSamplingAndWaitTime) {
 
 // The emulation switch of a process that never calls QuorixEmu_Configure.
 int CamerasSeenWithEmulation(const char* value) {
-#if defined(_WIN32)
-  const std::string command =
-      std::string("set QUORIX_EMULATION=") + value + "&& emulation_probe.exe";
-  return std::system(command.c_str());
-#else
-  const std::string command = std::string("QUORIX_EMULATION=") + value + " ./emulation_probe";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+  const ScopedEnvironment emulation("QUORIX_EMULATION", value);
+  return RunHelperProgram("emulation_probe", {});
 }
 
 TEST(Emulation, TheEnvironmentSwitchesItOnWithItsCameraCount) {

@@ -6,6 +6,7 @@
 
 #include "camera/quorix.h"
 #include "emulator/emulated_device_port.h"
+#include "helper_program.h"
 #include "platform/module.h"
 #include "platform/shared_memory.h"
 #include "scoped_environment.h"
@@ -50,17 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Claims of emulated cameras: a second process sees them only when both name the same scope.
 int RunPeer(int32_t slot) {
-#if defined(_WIN32)
-  const std::string command = "section_peer.exe " + std::to_string(slot);
-#else
-  const std::string command = "./section_peer " + std::to_string(slot);
-#endif
-  const int status = std::system(command.c_str());
-#if defined(_WIN32)
-  return status;
-#else
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+  return test::RunHelperProgram("section_peer", {std::to_string(slot)});
 }
 
 // A scope of this test process alone, so that runs side by side stay apart.
