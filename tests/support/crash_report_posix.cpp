@@ -4,4 +4,6 @@ namespace quorix::test {
 
 void InstallCrashReport() {}
 
+void StartHangReport() {}
+
 }  // namespace quorix::test

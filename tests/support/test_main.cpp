@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   quorix::test::InstallCrashReport();
+  quorix::test::StartHangReport();
   testing::InitGoogleTest(&argc, argv);
   const quorix::test::ScratchSettings process_settings;
   return RUN_ALL_TESTS();
