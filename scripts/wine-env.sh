@@ -33,6 +33,15 @@ _quorix_wine_env() {
   local log=$prefix.log       # Wine and Xvfb chatter; stdout carries only the exports
   mkdir -p "$(dirname "$prefix")"
 
+  # Wine without address randomisation, as scripts/wine-run starts it (the reason is there).
+  unrandomised() {
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+      setarch "$(uname -m)" -R "$@"
+    else
+      "$@"
+    fi
+  }
+
   prepare() {
     # One maker at a time: a start waits here for a prefix made in the background.
     exec 9>"$prefix.lock"
@@ -40,12 +49,12 @@ _quorix_wine_env() {
     if [ ! -f "$prefix/.quorix-ready" ]; then
       export WINEPREFIX=$prefix
       # No display while making it: nothing is drawn, and a user's desktop stays untouched.
-      env -u DISPLAY wineboot -i >>"$log" 2>&1
+      unrandomised env -u DISPLAY wineboot -i >>"$log" 2>&1
       # Without a window manager every dialog close waited ~2 s for an answer from a
       # managed window; unmanaged windows close at once.
-      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1
+      unrandomised wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1
       # The Japanese dialog templates name this font; Noto CJK (fonts-noto-cjk) stands in.
-      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' \
+      unrandomised wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' \
         /d 'Noto Sans CJK JP' /f >>"$log" 2>&1
       wineserver -w
       touch "$prefix/.quorix-ready"
@@ -129,7 +138,7 @@ _quorix_wine_env() {
     # the background, so it must not hold on to our stdout (a $(...) would wait for it).
     wineserver -p </dev/null >>"$log" 2>&1
     # Without this first run, test discovery against the fresh server hung until its timeout.
-    wine cmd /c exit 0 >>"$log" 2>&1
+    unrandomised wine cmd /c exit 0 >>"$log" 2>&1
     exports
     ;;
   stop)
