@@ -327,8 +327,11 @@ TEST_F(ImageFilesReadBack, ASaveOnAFullDiskKeepsTheOldPicture) {
 // Frame messages read after the save began (and after the queue was emptied) and before it ended
 // were posted during the save. A save that held the frame lock throughout would let at most one
 // through: the frame being finished as the save began. That shows only when the save lasts
-// several frame times, which the sanitizer builds (slowing the capture's conversion, not the
-// compression libraries) do not always give: the check waits for such a save.
+// many frame times, which the sanitizer builds (slowing the capture's conversion, not the
+// compression libraries) do not always give: the check waits for such a save. Ten frame times,
+// not three: the saving thread takes a core from the capture, and on a loaded machine a TSan
+// capture delivered one frame in a 272 ms save that was three frame times as measured before
+// it. The frame lock itself is checked exactly by CameraOutput.EncodingRunsOutsideTheFrameLock.
 TEST_F(ImageFilesReadBack, ContinuousCaptureKeepsDeliveringWhileAPngIsSaved) {
   Quorix_SetPreviewWindow(camera_, nullptr, 0, 0, 0, 0);
   ASSERT_EQ(
@@ -350,14 +353,15 @@ TEST_F(ImageFilesReadBack, ContinuousCaptureKeepsDeliveringWhileAPngIsSaved) {
   ASSERT_TRUE(WaitFrames(1));
   using Clock = std::chrono::steady_clock;
   const auto frames_start = Clock::now();
-  ASSERT_TRUE(WaitFrames(3));
-  const auto frame_time = (Clock::now() - frames_start) / 3;
+  ASSERT_TRUE(WaitFrames(5));
+  const auto frame_time = (Clock::now() - frames_start) / 5;
+  const auto long_enough = 10 * frame_time;
 
   const std::string path = folder_.Path("during.png");
   constexpr int kAttempts = 5;
   int32_t during_save = 0;
   Clock::duration save_time{};
-  for (int attempt = 0; attempt < kAttempts && save_time < 3 * frame_time; ++attempt) {
+  for (int attempt = 0; attempt < kAttempts && save_time < long_enough; ++attempt) {
     std::atomic<bool> started{false}, done{false};
     int32_t saved = -1;
     std::thread saver([&] {
@@ -381,7 +385,7 @@ TEST_F(ImageFilesReadBack, ContinuousCaptureKeepsDeliveringWhileAPngIsSaved) {
     ASSERT_EQ(saved, 1);
   }
   ASSERT_EQ(Quorix_StopPreview(camera_), 1);
-  if (save_time >= 3 * frame_time) {
+  if (save_time >= long_enough) {
     EXPECT_GE(during_save, 2)
         << "save of " << std::chrono::duration_cast<std::chrono::milliseconds>(save_time).count()
         << " ms";
