@@ -1,7 +1,6 @@
 // Choosing, naming and setting up cameras through the C API, against emulated cameras.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
