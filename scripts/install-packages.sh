@@ -54,6 +54,7 @@ test_pkgs=(
   wine wine64 fonts-wine
   libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1
   xvfb xauth x11-utils imagemagick
+  xdotool # puts the pointer of the harness's display aside (scripts/wine-env.sh says why)
   fonts-noto-cjk # Japanese dialogs, mapped from "MS UI Gothic" by scripts/wine-env.sh
   ffmpeg # ffprobe: an independent reader of the AVI files; ffmpeg reads the tool's raw frames
   jq     # reads the tool's JSON output

@@ -117,9 +117,9 @@ _quorix_wine_env() {
     export WINEPREFIX=$run/prefix QUORIX_WINE_RUN_PREFIX=$run/prefix
     # -displayfd: Xvfb takes the first free display number itself and writes it once it
     # accepts connections, so two runs cannot race for one number.
-    local dfile=$run/display xpid
+    local dfile=$run/display xpid width=1600 height=1200
     : >"$dfile"
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$dfile" </dev/null >>"$log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$dfile" </dev/null >>"$log" 2>&1 &
     xpid=$!
     printf 'xpid=%q\n' "$xpid" >"$run/state"
     local i
@@ -134,6 +134,15 @@ _quorix_wine_env() {
       return 1
     fi
     export DISPLAY=:$(tr -dc 0-9 <"$dfile")
+    # The pointer goes to the bottom-right corner, where no test opens a window. Xvfb starts
+    # it in the middle, over every centred dialog, so each dialog got WM_SETCURSOR while first
+    # shown, and Wine 8's X11 driver then made the cursor through a round trip on the display
+    # connection that all threads share. With two dialogs opening on two threads, an X error of
+    # the other thread's request could arrive in that round trip; libX11 1.8 then waits for the
+    # display lock that the other thread holds while it waits for the reply that the first
+    # thread was to hand it: both hang (1 run in about 100 of the two-camera dialog test).
+    xdotool mousemove $((width - 1)) $((height - 1)) >>"$log" 2>&1 ||
+      echo "wine-env: xdotool could not move the pointer aside; dialog tests may hang, see $log" >&2
     # A persistent server: a program starts in 0.02-0.2 s instead of about 1 s. It stays in
     # the background, so it must not hold on to our stdout (a $(...) would wait for it).
     wineserver -p </dev/null >>"$log" 2>&1

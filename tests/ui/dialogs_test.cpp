@@ -464,9 +464,7 @@ TEST_F(DialogTest, TextsFollowTheSystemLanguage) {
   EXPECT_EQ(analog_run.Result(), 1);
 }
 
-// Disabled: under Wine about one run in four ends in a page fault inside the process (a write
-// through a pointer made of UTF-16 text) while both dialogs are driven; it stays off until that
-// is found, so that the rest of the suite keeps guarding the dialogs.
+// Two modal dialogs opening at once on two threads: each changes only its own camera.
 TEST(TwoCameras, ImageDialogsOnTwoThreadsEachChangeTheirOwnCamera) {
   ScratchSettings store;
   ASSERT_EQ(QuorixEmu_Configure(2), 1);
