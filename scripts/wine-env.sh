@@ -116,10 +116,11 @@ _quorix_wine_env() {
     done
     export WINEPREFIX=$run/prefix QUORIX_WINE_RUN_PREFIX=$run/prefix
     # -displayfd: Xvfb takes the first free display number itself and writes it once it
-    # accepts connections, so two runs cannot race for one number.
+    # accepts connections, so two runs cannot race for one number. -noreset: the display keeps
+    # its state (the pointer's place below) while no program is connected.
     local dfile=$run/display xpid width=1600 height=1200
     : >"$dfile"
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$dfile" </dev/null >>"$log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$dfile" </dev/null >>"$log" 2>&1 &
     xpid=$!
     printf 'xpid=%q\n' "$xpid" >"$run/state"
     local i
