@@ -10,7 +10,7 @@ import numpy as np
 import pytest
 
 import quorix
-from conftest import SMALL, SPEED
+from conftest import SMALL
 from quorix import emu
 
 def first_row_sequence(frame):
@@ -168,10 +168,13 @@ def test_bad_arguments(small_cam):
     assert not small_cam.statistics.capturing
 
 
+# The camera's clock at its own pace here: while frames are held back the library gives up on the
+# camera after 6 s of that clock, 0.75 s at the other tests' speed, and on a busy machine the
+# signal once came later than that (the stream then ended as a lost camera).
 CTRL_C_CHILD = f"""
 import sys, quorix
 from quorix import emu
-emu.set_speed({SPEED})
+emu.set_speed(1.0)
 with quorix.Camera(0) as cam:
     cam.window = quorix.Window{tuple(SMALL)}
     waiting = False
