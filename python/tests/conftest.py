@@ -45,6 +45,15 @@ def small_cam(cam):
     return cam
 
 
+@pytest.fixture
+def held_cam(cam):
+    """small_cam at the camera's own pace, for tests that hold frames back: the library gives up on
+    a camera that sends nothing for 6 s of its clock, which is only 0.75 s at SPEED."""
+    cam.window = SMALL
+    emu.set_speed(1.0)
+    return cam
+
+
 def run_python(code, env=None, timeout=60):
     """Runs code in a fresh interpreter; returns the finished process."""
     import subprocess

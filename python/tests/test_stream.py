@@ -56,13 +56,13 @@ def test_array_is_the_buffer_the_library_filled(small_cam):
     assert len(addresses) <= 3
 
 
-def test_a_slow_consumer_loses_frames_and_is_told(small_cam):
+def test_a_slow_consumer_loses_frames_and_is_told(held_cam):
     emu.allow_frames(0, 0)
-    stream = small_cam.stream(buffers=2)
+    stream = held_cam.stream(buffers=2)
     emu.allow_frames(0, 1)
     first = next(stream).hold()  # one buffer held, one free
     emu.allow_frames(0, 3)  # fills the free buffer, then two frames find none
-    wait_until(lambda: small_cam.statistics.frames_converted >= 4)
+    wait_until(lambda: held_cam.statistics.frames_converted >= 4)
     first.release()
     second = next(stream)
     assert second.sequence == first.sequence + 1 and second.lost_before == 0
@@ -71,7 +71,7 @@ def test_a_slow_consumer_loses_frames_and_is_told(small_cam):
     assert third.sequence == first.sequence + 4
     assert (third.lost_before, third.lost_no_buffer) == (2, 2)
     stream.close()
-    assert small_cam.statistics.lost_no_buffer == 2
+    assert held_cam.statistics.lost_no_buffer == 2
 
 
 def test_leaving_the_loop_stops_capture_though_the_frame_is_kept(small_cam):
@@ -99,10 +99,10 @@ def test_unplug_during_a_stream_raises_camera_lost(small_cam):
     assert not small_cam.statistics.capturing
 
 
-def test_closing_the_camera_while_iterating_raises_released(small_cam):
+def test_closing_the_camera_while_iterating_raises_released(held_cam):
     with pytest.raises(quorix.ReleasedError):
-        for frame in small_cam.stream(timeout=5):
-            small_cam.close()
+        for frame in held_cam.stream(timeout=5):
+            held_cam.close()
     emu.allow_frames(0, 0)
     with quorix.Camera(0) as cam:
         cam.window = SMALL
@@ -121,18 +121,18 @@ def test_stream_ends_quietly_when_capture_is_stopped_elsewhere(small_cam):
     assert len(list(small_cam.stream(count=2))) == 2
 
 
-def test_timeout_raises_and_the_camera_stays_usable(small_cam):
+def test_timeout_raises_and_the_camera_stays_usable(held_cam):
     emu.allow_frames(0, 0)
     with pytest.raises(quorix.QuorixTimeoutError):
-        next(small_cam.stream(timeout=0.2))
+        next(held_cam.stream(timeout=0.2))
     emu.allow_frames(0, -1)
-    assert len(list(small_cam.stream(count=2))) == 2
-    small_cam.snap()
+    assert len(list(held_cam.stream(count=2))) == 2
+    held_cam.snap()
 
 
-def test_other_threads_run_while_a_stream_waits(small_cam):
+def test_other_threads_run_while_a_stream_waits(held_cam):
     emu.allow_frames(0, 0)
-    stream = small_cam.stream()
+    stream = held_cam.stream()
     counted = [0]
     stop = threading.Event()
 
@@ -168,9 +168,8 @@ def test_bad_arguments(small_cam):
     assert not small_cam.statistics.capturing
 
 
-# The camera's clock at its own pace here: while frames are held back the library gives up on the
-# camera after 6 s of that clock, 0.75 s at the other tests' speed, and on a busy machine the
-# signal once came later than that (the stream then ended as a lost camera).
+# The camera at its own pace, as held_cam: on a busy machine the signal once came later than the
+# 0.75 s after which the library gives up on a camera at SPEED, and the stream ended as lost.
 CTRL_C_CHILD = f"""
 import sys, quorix
 from quorix import emu
