@@ -168,11 +168,14 @@ def test_bad_arguments(small_cam):
     assert not small_cam.statistics.capturing
 
 
-# The camera at its own pace, as held_cam: on a busy machine the signal once came later than the
-# 0.75 s after which the library gives up on a camera at SPEED, and the stream ended as lost.
+# The child takes Ctrl-C as an interactive program does, whoever started the test run: a run
+# started in the background by a shell without job control (nohup, some CI runners) passes SIGINT
+# on ignored, and the child then waited until the library gave up on the held-back camera. The
+# camera runs at its own pace, as held_cam.
 CTRL_C_CHILD = f"""
-import sys, quorix
+import signal, sys, quorix
 from quorix import emu
+signal.signal(signal.SIGINT, signal.default_int_handler)
 emu.set_speed(1.0)
 with quorix.Camera(0) as cam:
     cam.window = quorix.Window{tuple(SMALL)}
