@@ -46,12 +46,11 @@ def small_cam(cam):
 
 
 @pytest.fixture
-def held_cam(cam):
+def held_cam(small_cam):
     """small_cam at the camera's own pace, for tests that hold frames back: the library gives up on
     a camera that sends nothing for 6 s of its clock, which is only 0.75 s at SPEED."""
-    cam.window = SMALL
     emu.set_speed(1.0)
-    return cam
+    return small_cam
 
 
 def run_python(code, env=None, timeout=60):
